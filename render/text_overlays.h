@@ -1,0 +1,25 @@
+// The preview caption and the test overlay, drawn into the frame before the bubbles.
+#pragma once
+
+#include <cstddef>
+
+#include "sim/world.h"
+
+// The preview's title line; code page 1250 bytes in the Windows build.
+inline constexpr char captionText[] = "Spořič - plovatky";
+inline constexpr char captionFace[] = "Comic Sans MS";
+inline constexpr unsigned long captionColour = 0xA0FFFF;  // pale yellow, 0x00BBGGRR
+inline constexpr unsigned long overlayColour = 0xA0A0A0;  // grey
+
+// Room for the overlay text; the longest it can be, whatever the counters hold, is 417
+// characters with the terminator.
+inline constexpr std::size_t overlayTextSize = 800;
+inline constexpr std::size_t overlayTextLongest = 417;
+
+// Draw into memoryDC while the frame bitmap is selected, laid out in mainWindow's client area.
+void DrawCaption();
+void DrawTestOverlay();
+
+// Formats the four lines of the test overlay for a world; returns the length written
+// (without the terminator), as snprintf does.
+int FormatTestOverlay(const sim::World& w, char* out, std::size_t size);

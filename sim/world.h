@@ -1,0 +1,107 @@
+// The one process-wide state of the saver: bubble slots, field, settings, counters and turn scratch.
+// Plain data only; the operations on it live in the other files of this folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sim {
+
+// Same layout as the platform's COLORREF (0x00BBGGRR), kept separate so that the
+// simulation needs no platform header.
+using COLORREF = std::uint32_t;
+
+constexpr int slotCount = 32;
+
+struct Rect {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+struct Bubble {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+    std::int32_t xStep;
+    std::int32_t yStep;
+    std::int32_t xRun;
+    std::int32_t yRun;
+    std::int32_t xRunLength;
+    std::int32_t yRunLength;
+    COLORREF colour;
+    COLORREF flashSavedColour;  // 0: no colour saved, the bubble is not flashing
+    std::int32_t flashCountdown;
+    std::int32_t lastOverlap;
+};
+
+struct World {
+    std::array<Bubble, slotCount> bubbles;
+
+    // Field
+    std::int32_t screenWidth;
+    std::int32_t screenHeight;
+    std::int32_t minX;
+    std::int32_t minY;
+
+    // Settings in use
+    std::int32_t bubbleCount;
+    std::int32_t diameter;
+    std::int32_t flashDuration;
+
+    // Derived sizes
+    std::int32_t radius;
+    std::int32_t spawnZone;
+    std::int32_t glintOffset;
+    std::int32_t glintWidth;
+    std::int32_t glintHeight;
+
+    // Motion constants
+    std::int32_t step;
+    std::int32_t negStep;
+    std::int32_t maxRun;
+    std::int32_t colourThreshold;
+    COLORREF flashColour;
+
+    // Counters and progress
+    std::int32_t spawnedCount;
+    std::int32_t spawnProgress;
+    std::int32_t colourTicks;
+    std::int32_t stuckCount;
+    std::uint32_t startTick;
+    std::uint32_t elapsedMinutes;
+
+    // Flags, 0 or 1
+    std::int32_t testOverlayOn;
+    std::int32_t captionOn;
+    std::int32_t infoOpen;
+
+    // Scratch of the turn in progress, shared by all slots
+    std::int32_t overlapCount;
+    std::int32_t previousOverlap;
+    Rect savedRect;
+    std::int32_t xDirMemo;
+    std::int32_t yDirMemo;
+
+    // Random source
+    std::uint32_t randState;
+};
+
+// Defaults that hold before any setting is loaded.
+constexpr std::int32_t defaultBubbleCount = 32;
+constexpr std::int32_t defaultDiameter = 50;
+constexpr std::int32_t defaultFlashDuration = 0;
+
+// Where a slot waits until it is spawned.
+constexpr std::int32_t parkedTop = 1000;
+
+// The process's one world. The saver program initialises it with InitWorld at the
+// very start of its entry point; tests and tools may keep worlds of their own.
+extern World world;
+
+// Puts every process-start value in place, with the primary screen's size.
+void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight);
+
+}  // namespace sim
