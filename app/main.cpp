@@ -1,0 +1,46 @@
+// The program's entry point: single-instance test, then one run mode chosen by the command line.
+#include <windows.h>
+
+#include "app/mode_letter.h"
+#include "app/preview_window.h"
+#include "app/process_start.h"
+#include "app/saver_window.h"
+#include "render/surfaces.h"
+#include "res/resource.h"
+#include "settings/settings_dialog.h"
+
+namespace {
+
+constexpr char instanceMutexName[] = "Brizel";
+
+// Never released or closed: the mutex marks the first copy for as long as it runs.
+HANDLE instanceMutex = nullptr;
+
+// The settings dialog has no owner, even when a handle follows the mode letter.
+int RunSettings() {
+    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, SettingsDialogProc, 0);
+    return 1;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    SetProcessStartValues();
+
+    instanceMutex = CreateMutexA(nullptr, TRUE, instanceMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (instanceMutex != nullptr) CloseHandle(instanceMutex);
+        return 0;
+    }
+    // Any other failure goes on without single-instance protection.
+
+    instanceHandle = instance;
+    switch (ModeLetter(commandLine)) {
+    case 'c':
+        return RunSettings();
+    case 'p':
+        return RunPreview();
+    default:
+        return RunSaver();
+    }
+}

@@ -1,0 +1,6 @@
+// The one-letter run mode at the start of the saver's command-line text.
+#pragma once
+
+// The letter after one optional leading '-' or '/'; a blank for empty text.
+// Reads at most the first two characters.
+char ModeLetter(const char* text);

@@ -1,0 +1,183 @@
+// The full-screen window: class "ScreenSaver", its creation steps, the tick, and the stop rules.
+#include "app/saver_window.h"
+
+#include "app/frame_timer.h"
+#include "app/process_start.h"
+#include "render/render_frame.h"
+#include "render/surfaces.h"
+#include "res/resource.h"
+#include "settings/info_dialog.h"
+#include "settings/settings_store.h"
+#include "sim/modes.h"
+#include "sim/random.h"
+#include "sim/seeding.h"
+#include "sim/step.h"
+#include "sim/world.h"
+#include "sim/wrap.h"
+
+POINT startCursor = {0, 0};
+
+namespace {
+
+constexpr char saverClassName[] = "ScreenSaver";
+constexpr char saverCaption[] = "Froth-Flotter";
+
+// The whole 13 x 12 glint bitmap is stamped on every bubble.
+constexpr std::int32_t fullGlintWidth = 13;
+constexpr std::int32_t fullGlintHeight = 12;
+
+// Sideways distance from the start position at which the pointer ends the run.
+constexpr std::int32_t stopDistance = 5;
+constexpr DWORD msPerMinute = 60000;
+
+// Set by the first StopSaver of a run: a burst of stop events must not delete memoryDC twice.
+bool saverStopping = false;
+
+void OnSaverCreate(HWND window) {
+    sim::World& w = sim::world;
+    saverStopping = false;
+    w.glintWidth = fullGlintWidth;
+    w.glintHeight = fullGlintHeight;
+    // The sizes follow the stored diameter, so the settings come first.
+    LoadSettings(window, LoadForm::FullScreen);
+    sim::DeriveFullScreenSizes(w);
+    sim::SeedRand(w, GetTickCount());
+    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
+    w.startTick = GetTickCount();
+    sim::SeedBubbles(w);
+    windowDC = GetDC(window);
+    memoryDC = CreateCompatibleDC(windowDC);
+    GetCursorPos(&startCursor);
+    // Nothing is drawn here: the first frame comes with the first tick.
+}
+
+void OnSaverTick() {
+    sim::World& w = sim::world;
+    // Unsigned, so the minutes stay right across the wrap of the tick count.
+    w.elapsedMinutes = (GetTickCount() - w.startTick) / msPerMinute;
+    sim::StepWorld(w);
+    RenderFrame();
+}
+
+void OnSaverKeyUp(WPARAM key) {
+    // Enter closes the info dialog; its release must not end the saver behind it.
+    if (key != VK_RETURN) StopSaver();
+}
+
+void OnSaverMouseMove(LPARAM position) {
+    // The window lies at the screen's origin, so client x is screen x.
+    const std::int32_t x = static_cast<SHORT>(LOWORD(position));
+    if (sim::WrapAbs(sim::WrapSub(x, startCursor.x)) >= stopDistance) StopSaver();
+}
+
+void OnSaverKillFocus() {
+    // The info dialog takes the focus on purpose.
+    if (sim::world.infoOpen == 0) StopSaver();
+}
+
+void OnSaverLButtonUp() {
+    sim::world.testOverlayOn = sim::world.testOverlayOn == 0 ? 1 : 0;
+}
+
+void OnSaverRButtonUp() {
+    sim::world.infoOpen = 1;
+    // No owner: the saver window stays enabled and its timer keeps the animation going.
+    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_INFO), nullptr, InfoDialogProc, 0);
+}
+
+void OnSaverPaint(HWND window) {
+    // Only validates: frames reach the window from the tick alone.
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+}
+
+void OnSaverDestroy() {
+    StopSaver();
+}
+
+}  // namespace
+
+void StopSaver() {
+    if (saverStopping) return;
+    saverStopping = true;
+    KillTimer(mainWindow, frameTimerId);
+    // The renderer's kept objects come out of memoryDC before it goes; the renderer itself
+    // may already have deleted memoryDC after a failed frame bitmap.
+    ReleaseFrameObjects();
+    if (memoryDC != nullptr) {
+        DeleteDC(memoryDC);
+        memoryDC = nullptr;
+    }
+    // windowDC is not released and the window is not destroyed: both go with the process.
+    PostQuitMessage(0);
+}
+
+LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnSaverCreate(window);
+        break;
+    case WM_TIMER:
+        OnSaverTick();
+        break;
+    case WM_KEYUP:
+        OnSaverKeyUp(wParam);
+        break;
+    case WM_MOUSEMOVE:
+        OnSaverMouseMove(lParam);
+        break;
+    case WM_KILLFOCUS:
+        OnSaverKillFocus();
+        break;
+    case WM_LBUTTONUP:
+        OnSaverLButtonUp();
+        break;
+    case WM_RBUTTONUP:
+        OnSaverRButtonUp();
+        break;
+    case WM_PAINT:
+        OnSaverPaint(window);
+        return 0;
+    case WM_DESTROY:
+        OnSaverDestroy();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int CreateSaverWindow() {
+    const sim::World& w = sim::world;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;  // no CS_DBLCLKS: a double click is two clicks
+    windowClass.lpfnWndProc = SaverWindowProc;
+    windowClass.hInstance = instanceHandle;
+    windowClass.hIcon = LoadIconA(instanceHandle, MAKEINTRESOURCEA(IDI_PLOVATKY));
+    windowClass.hIconSm = LoadIconA(instanceHandle, MAKEINTRESOURCEA(IDI_PLOVATKY));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = backgroundBrush;
+    windowClass.lpszClassName = saverClassName;
+    if (RegisterClassExA(&windowClass) == 0) return 0;
+
+    // The creation steps run inside this call, before mainWindow is set.
+    mainWindow = CreateWindowExA(WS_EX_TOPMOST, saverClassName, saverCaption, WS_POPUP, 0, 0,
+                                 w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
+                                 nullptr);
+    if (mainWindow == nullptr) return 0;
+
+    ShowCursor(FALSE);
+    // No UpdateWindow: the class brush paints the window black until the first tick.
+    ShowWindow(mainWindow, SW_SHOW);
+    return 1;
+}
+
+int RunSaver() {
+    if (CreateSaverWindow() == 0) return -1;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 1;
+}

@@ -1,0 +1,44 @@
+// The mode-specific world values set at window creation.
+#include "sim/modes.h"
+
+#include "sim/wrap.h"
+
+namespace sim {
+
+namespace {
+constexpr std::int32_t fullScreenSpawnMargin = 10;
+constexpr std::int32_t fullScreenGlintWidth = 13;
+constexpr std::int32_t fullScreenGlintHeight = 12;
+
+constexpr std::int32_t previewWidth = 150;
+constexpr std::int32_t previewHeight = 110;
+constexpr std::int32_t previewDiameter = 10;
+constexpr std::int32_t previewSpawnMargin = 1;
+constexpr std::int32_t previewGlintOffset = 5;
+}  // namespace
+
+void DeriveFullScreenSizes(World& w) {
+    // No range check: a stored diameter may be anything, and the sizes follow it.
+    w.spawnZone = WrapAdd(w.diameter, fullScreenSpawnMargin);
+    w.radius = WrapDiv(w.diameter, 2);
+    w.glintOffset = WrapDiv(w.diameter, 5);
+    w.glintWidth = fullScreenGlintWidth;
+    w.glintHeight = fullScreenGlintHeight;
+}
+
+void SetPreviewWorld(World& w) {
+    w.screenWidth = previewWidth;
+    w.screenHeight = previewHeight;
+    w.minX = 0;
+    w.minY = 0;
+    w.diameter = previewDiameter;
+    w.radius = w.diameter / 2;
+    w.spawnZone = w.diameter + previewSpawnMargin;
+    w.captionOn = 1;
+    // The preview draws only the glint's top-left pixel.
+    w.glintOffset = previewGlintOffset;
+    w.glintWidth = 1;
+    w.glintHeight = 1;
+}
+
+}  // namespace sim

@@ -1,0 +1,39 @@
+// The process's one World and the values every member holds when the process starts.
+#include "sim/world.h"
+
+namespace sim {
+
+World world{};
+
+void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
+    w = World{};
+    w.step = 1;
+    w.negStep = -w.step;
+    w.maxRun = 16;
+    w.colourThreshold = 11000000;
+    w.flashColour = 0xFFFFFF;
+
+    for (Bubble& b : w.bubbles) {
+        b = Bubble{};
+        b.top = parkedTop;
+        b.bottom = parkedTop;
+        b.xStep = w.step;  // every slot starts moving right and down
+        b.yStep = w.step;
+    }
+
+    w.screenWidth = screenWidth;
+    w.screenHeight = screenHeight;
+    w.minX = 0;
+    w.minY = 0;
+
+    w.bubbleCount = defaultBubbleCount;
+    w.diameter = defaultDiameter;
+    w.flashDuration = defaultFlashDuration;
+    // Derived from the default diameter; the glint sizes wait for the window's creation.
+    w.radius = w.diameter / 2;
+    w.spawnZone = w.diameter + 10;
+
+    w.randState = 1;
+}
+
+}  // namespace sim

@@ -1,0 +1,140 @@
+// Cost of the world step against the 50 ms frame budget, measured in this run: the mean
+// tick of a full screen with 32 bubbles, and the heaviest regular tick, the one that
+// recolours all 32 slots (about 1.4 million draws). Exits non-zero when either takes more
+// than its share of the budget.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/census.h"
+#include "sim/modes.h"
+#include "sim/random.h"
+#include "sim/seeding.h"
+#include "sim/step.h"
+#include "sim/world.h"
+#include "sim/wrap.h"
+
+namespace {
+
+constexpr double frameBudgetNs = 50e6;  // one timer tick of 50 ms
+
+sim::World RunningWorld() {
+    sim::World w{};
+    sim::InitWorld(w, 1024, 768);
+    sim::DeriveFullScreenSizes(w);
+    sim::SeedRand(w, 1);
+    sim::SeedBubbles(w);
+    for (int t = 0; t < 2500; ++t) {  // all 32 in play, well spread
+        sim::StepWorld(w);
+    }
+    return w;
+}
+
+void BM_StepWorldMeanTick(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    for (auto _ : state) {
+        sim::StepWorld(w);
+        benchmark::DoNotOptimize(w.randState);
+    }
+}
+BENCHMARK(BM_StepWorldMeanTick)->MinTime(0.5);
+
+void BM_StepWorldRefreshTick(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    for (auto _ : state) {
+        w.colourTicks = sim::colourRefreshPeriod - 1;
+        sim::StepWorld(w);
+        benchmark::DoNotOptimize(w.bubbles[31].colour);
+    }
+}
+BENCHMARK(BM_StepWorldRefreshTick)->MinTime(0.5);
+
+void BM_SeedBubbles(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    for (auto _ : state) {
+        sim::SeedBubbles(w);
+        benchmark::DoNotOptimize(w.bubbles[31].yRun);
+    }
+}
+BENCHMARK(BM_SeedBubbles)->MinTime(0.2);
+
+// The census as first written, with a square root per slot and no early stop, for
+// comparison with the integer form the program uses.
+void NaiveCountOverlaps(sim::World& w, int k) {
+    bool any = false;
+    for (int j = 0; j < sim::slotCount; ++j) {
+        if (j == k) {
+            continue;
+        }
+        const std::int32_t dx = sim::WrapAbs(sim::WrapSub(w.bubbles[k].left, w.bubbles[j].left));
+        const std::int32_t dy = sim::WrapAbs(sim::WrapSub(w.bubbles[k].top, w.bubbles[j].top));
+        const std::int32_t s = sim::WrapAdd(sim::WrapMul(dx, dx), sim::WrapMul(dy, dy));
+        any |= static_cast<double>(w.diameter) > std::sqrt(static_cast<double>(s));
+    }
+    w.overlapCount += any;
+}
+
+template <void (*Census)(sim::World&, int)>
+void BM_Census(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    int k = 0;
+    for (auto _ : state) {
+        Census(w, k);
+        k = (k + 1) % sim::slotCount;
+        benchmark::DoNotOptimize(w.overlapCount);
+    }
+}
+BENCHMARK(BM_Census<sim::CountOverlaps>)->Name("BM_CensusInteger")->MinTime(0.2);
+BENCHMARK(BM_Census<NaiveCountOverlaps>)->Name("BM_CensusSquareRoot")->MinTime(0.2);
+
+// Prints as usual and keeps the mean time per iteration of every benchmark.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    Recorder() : ConsoleReporter(OO_None) {}  // plain text for the test log
+    std::map<std::string, double> nsPerIteration;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            nsPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();  // ns, the default unit
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+
+    struct Limit {
+        const char* name;
+        double budgetShare;
+    };
+    // A tick must leave the frame to the renderer; the refresh tick may take a bigger bite.
+    const Limit limits[] = {{"BM_StepWorldMeanTick", 0.01}, {"BM_StepWorldRefreshTick", 0.20}};
+    int failures = 0;
+    for (const Limit& l : limits) {
+        const auto found = recorder.nsPerIteration.find(l.name);
+        if (found == recorder.nsPerIteration.end()) {
+            continue;  // filtered out on the command line
+        }
+        const double share = found->second / frameBudgetNs;
+        const bool ok = share <= l.budgetShare;
+        std::printf("%-26s %10.1f us = %6.3f %% of the 50 ms frame (limit %.1f %%) %s\n", l.name,
+                    found->second / 1000.0, share * 100.0, l.budgetShare * 100.0, ok ? "ok" : "TOO SLOW");
+        failures += !ok;
+    }
+    const auto integer = recorder.nsPerIteration.find("BM_CensusInteger");
+    const auto root = recorder.nsPerIteration.find("BM_CensusSquareRoot");
+    if (integer != recorder.nsPerIteration.end() && root != recorder.nsPerIteration.end()) {
+        std::printf("census: integer form %.1f ns, square-root form %.1f ns (%.2fx)\n", integer->second,
+                    root->second, root->second / integer->second);
+    }
+    return failures == 0 ? 0 : 1;
+}

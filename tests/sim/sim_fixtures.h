@@ -1,0 +1,79 @@
+// Worlds and helpers shared by the simulation tests: ready-made fields, slot placement,
+// and random states chosen so that the next draws are known.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/modes.h"
+#include "sim/random.h"
+#include "sim/seeding.h"
+#include "sim/world.h"
+
+namespace simtest {
+
+// Marks a field that a call must leave untouched.
+constexpr std::int32_t sentinel = static_cast<std::int32_t>(0xDEADBEEFu);
+
+// The world as the process starts it, on a 1024 x 768 screen.
+inline sim::World StartWorld() {
+    sim::World w{};
+    sim::InitWorld(w, 1024, 768);
+    return w;
+}
+
+// The preview field of 150 x 110 with diameter 10, every slot parked.
+inline sim::World PreviewWorld() {
+    sim::World w{};
+    sim::InitWorld(w, 1024, 768);
+    sim::SetPreviewWorld(w);
+    return w;
+}
+
+// A full-screen field of the given size and diameter.
+inline sim::World FullScreenWorld(std::int32_t width, std::int32_t height, std::int32_t diameter) {
+    sim::World w{};
+    sim::InitWorld(w, width, height);
+    w.diameter = diameter;
+    sim::DeriveFullScreenSizes(w);
+    return w;
+}
+
+// Puts slot k's square with its top-left corner at (left, top).
+inline void Place(sim::World& w, int k, std::int32_t left, std::int32_t top) {
+    sim::Bubble& b = w.bubbles[k];
+    b.left = left;
+    b.top = top;
+    b.right = left + w.diameter;
+    b.bottom = top + w.diameter;
+}
+
+inline void SetMotion(sim::World& w, int k, std::int32_t xStep, std::int32_t yStep, std::int32_t xRun,
+                      std::int32_t yRun, std::int32_t xRunLength, std::int32_t yRunLength) {
+    sim::Bubble& b = w.bubbles[k];
+    b.xStep = xStep;
+    b.yStep = yStep;
+    b.xRun = xRun;
+    b.yRun = yRun;
+    b.xRunLength = xRunLength;
+    b.yRunLength = yRunLength;
+}
+
+// The generator written out independently of the program's, for checking draws.
+inline std::int32_t ReferenceDraw(std::uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
+}
+
+// The first seed from which PickRunLengths yields the wanted pair.
+inline std::uint32_t SeedYieldingRunLengths(sim::RunLengths want) {
+    for (std::uint32_t seed = 0;; ++seed) {
+        sim::World probe = StartWorld();
+        sim::SeedRand(probe, seed);
+        const sim::RunLengths got = sim::PickRunLengths(probe);
+        if (got.x == want.x && got.y == want.y) {
+            return seed;
+        }
+    }
+}
+
+}  // namespace simtest

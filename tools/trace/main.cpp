@@ -1,0 +1,92 @@
+// plovatky-trace: sets up a world as the full-screen saver or the preview would, steps
+// it, and prints the states as JSON Lines on stdout.
+#include <cstdio>
+
+#include "json_out.h"
+#include "options.h"
+#include "sim/modes.h"
+#include "sim/random.h"
+#include "sim/seeding.h"
+#include "sim/step.h"
+#include "sim/world.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+constexpr int exitBadInput = 2;
+constexpr int exitWriteFailed = 1;
+
+void SetUpWorld(sim::World& w, const trace::Options& o) {
+    if (o.preview) {
+        // The preview seeds before its settings are loaded; only count and flash apply.
+        sim::InitWorld(w, o.width, o.height);
+        sim::SetPreviewWorld(w);
+        sim::SeedRand(w, o.seed);
+        sim::SeedBubbles(w);
+        w.bubbleCount = o.count;
+        w.flashDuration = o.flash;
+    } else {
+        sim::InitWorld(w, o.width, o.height);
+        w.bubbleCount = o.count;
+        w.diameter = o.diameter;
+        w.flashDuration = o.flash;
+        sim::DeriveFullScreenSizes(w);
+        sim::SeedRand(w, o.seed);
+        sim::SeedBubbles(w);
+    }
+}
+
+// The error names its option in one line, whatever the offending value contained.
+void PrintOneLine(const char* text) {
+    char line[512];
+    int n = 0;
+    for (; text[n] != '\0' && n < static_cast<int>(sizeof line) - 1; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        line[n] = c < 0x20 ? '?' : static_cast<char>(c);
+    }
+    line[n] = '\0';
+    std::fprintf(stderr, "%s\n", line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    // JSON Lines end in a bare line feed on every platform.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    trace::Options o;
+    char error[512];
+    if (trace::ParseOptions(argc, argv, o, error, sizeof error) != trace::ParseResult::ok) {
+        PrintOneLine(error);
+        return exitBadInput;
+    }
+    if (o.help) {
+        std::fputs(trace::usageText, stdout);
+        return 0;
+    }
+
+    sim::World& w = sim::world;
+    SetUpWorld(w, o);
+
+    bool ok = true;
+    if (!o.quiet || o.ticks == 0) {
+        ok = trace::WriteTickLine(stdout, 0, w);
+    }
+    for (std::int64_t t = 1; t <= o.ticks && ok; ++t) {
+        sim::StepWorld(w);
+        const bool report = o.quiet ? t == o.ticks : (t % o.every == 0 || t == o.ticks);
+        if (report) {
+            ok = trace::WriteTickLine(stdout, t, w);
+        }
+    }
+    if (!trace::FinishOutput(stdout) || !ok) {
+        std::fprintf(stderr, "plovatky-trace: writing the output failed\n");
+        return exitWriteFailed;
+    }
+    return 0;
+}
