@@ -1,0 +1,71 @@
+// The preview caption ("Spořič - plovatky" at the bottom centre) and the grey test overlay of counters.
+#include "render/text_overlays.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "render/gdi_seam.h"
+#include "render/surfaces.h"
+
+namespace {
+
+constexpr char overlayFormat[] =
+    "Test:\n"
+    "%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n"
+    "%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n"
+    "%.3d:%.5d:";
+
+// Formatted anew in every frame the overlay is on; static so that a frame allocates nothing.
+char overlayText[overlayTextSize];
+
+}  // namespace
+
+int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
+    const auto& b = w.bubbles;
+    // The minutes are counted unsigned but printed as the int that %d reads.
+    const auto minutes = static_cast<std::int32_t>(w.elapsedMinutes);
+    return std::snprintf(out, size, overlayFormat,
+        b[0].lastOverlap, b[1].lastOverlap, b[2].lastOverlap, b[3].lastOverlap,
+        b[4].lastOverlap, b[5].lastOverlap, b[6].lastOverlap, b[7].lastOverlap,
+        b[8].lastOverlap, b[9].lastOverlap, b[10].lastOverlap, b[11].lastOverlap,
+        b[12].lastOverlap, b[13].lastOverlap, b[14].lastOverlap, b[15].lastOverlap,
+        b[16].lastOverlap, b[17].lastOverlap, b[18].lastOverlap, b[19].lastOverlap,
+        b[20].lastOverlap, b[21].lastOverlap, b[22].lastOverlap, b[23].lastOverlap,
+        b[24].lastOverlap, b[25].lastOverlap, b[26].lastOverlap, b[27].lastOverlap,
+        b[28].lastOverlap, b[29].lastOverlap, b[30].lastOverlap, b[31].lastOverlap,
+        w.stuckCount, minutes);
+}
+
+void DrawCaption() {
+    RECT textRect;
+    GetClientRect(mainWindow, &textRect);
+
+    // The stock GUI font's height, weight and character set, in another face.
+    LOGFONTA captionLogFont;
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof captionLogFont, &captionLogFont);
+    lstrcpyA(captionLogFont.lfFaceName, captionFace);
+    HFONT captionFont = gdiSeam.createFontIndirectA(&captionLogFont);
+
+    SetTextColor(memoryDC, captionColour);
+    SetBkMode(memoryDC, TRANSPARENT);
+    // A font that cannot be made leaves the DC's own font for the caption.
+    HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(memoryDC, captionFont) : nullptr;
+    DrawTextA(memoryDC, captionText, -1, &textRect, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+    if (captionFont != nullptr) {
+        SelectObject(memoryDC, savedFont);
+        gdiSeam.deleteObject(captionFont);
+    }
+}
+
+void DrawTestOverlay() {
+    FormatTestOverlay(sim::world, overlayText, sizeof overlayText);
+
+    RECT textRect;
+    GetClientRect(mainWindow, &textRect);
+    SetTextColor(memoryDC, overlayColour);
+    SetBkMode(memoryDC, TRANSPARENT);
+    // Flags 0: from the top-left, a new line at each line feed, no wrapping.
+    DrawTextA(memoryDC, overlayText, -1, &textRect, 0);
+}

@@ -1,0 +1,304 @@
+// The renderer tests' window, read-back and seam counters.
+#include "render_fixture.h"
+
+#include <algorithm>
+
+#include "render/gdi_seam.h"
+#include "render/render_frame.h"
+#include "render/surfaces.h"
+
+namespace rendertest {
+
+const char* const glintRows[12] = {
+    ".......XXX.XX", "......XXX.XX.", ".....XXX.XX..", "....XXX.XX...",
+    "...XXX.XX....", "...XXX.XX....", "..XXX.XX.....", ".XXX.XX......",
+    ".XXX.XX......", "XXX.XX.......", "XXX.XX.......", "XXX.XX.......",
+};
+
+SeamLog seamLog;
+
+namespace {
+
+constexpr char windowClass[] = "PlovatkyRenderTest";
+
+// Paints nothing: the window must show exactly what the frames put there.
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+void RegisterTestClass() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = TestWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = windowClass;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = nullptr;
+    registered = RegisterClassA(&wc) != 0;
+}
+
+HBITMAP WINAPI CountingCreateCompatibleBitmap(HDC dc, int w, int h) {
+    if (seamLog.failFrameBitmap) {
+        return nullptr;
+    }
+    HBITMAP b = realGdi.createCompatibleBitmap(dc, w, h);
+    if (b != nullptr) {
+        ++seamLog.bitmapsMade;
+        seamLog.alive.insert(b);
+    }
+    return b;
+}
+
+HBITMAP WINAPI CountingLoadBitmapA(HINSTANCE inst, LPCSTR name) {
+    if (seamLog.failGlint) {
+        return nullptr;
+    }
+    HBITMAP b = realGdi.loadBitmapA(inst, name);
+    if (b != nullptr) {
+        ++seamLog.glintsLoaded;
+        seamLog.alive.insert(b);
+    }
+    return b;
+}
+
+HFONT WINAPI CountingCreateFontIndirectA(const LOGFONTA* lf) {
+    if (seamLog.failFont) {
+        return nullptr;
+    }
+    HFONT f = realGdi.createFontIndirectA(lf);
+    if (f != nullptr) {
+        ++seamLog.fontsMade;
+        seamLog.alive.insert(f);
+    }
+    return f;
+}
+
+BOOL WINAPI CountingDeleteObject(HGDIOBJ obj) {
+    ++seamLog.objectsDeleted;
+    if (seamLog.alive.erase(obj) == 0) {
+        seamLog.strayDeletes.push_back(obj);
+    }
+    return realGdi.deleteObject(obj);
+}
+
+BOOL WINAPI CountingDeleteDC(HDC dc) {
+    ++seamLog.dcsDeleted;
+    seamLog.lastDeletedDC = dc;
+    return realGdi.deleteDC(dc);
+}
+
+}  // namespace
+
+void InstallCountingSeam() {
+    seamLog = SeamLog{};
+    gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingLoadBitmapA, CountingCreateFontIndirectA,
+                      CountingDeleteObject, CountingDeleteDC};
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void RenderFixture::OpenWindow(int width, int height) {
+    RegisterTestClass();
+    width_ = width;
+    height_ = height;
+    instanceHandle = GetModuleHandleA(nullptr);
+    mainWindow = CreateWindowExA(WS_EX_TOPMOST, windowClass, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                 nullptr, nullptr, instanceHandle, nullptr);
+    ASSERT_NE(mainWindow, nullptr);
+    PumpMessages();
+    windowDC = GetDC(mainWindow);
+    ASSERT_NE(windowDC, nullptr);
+    memoryDC = CreateCompatibleDC(windowDC);
+    ASSERT_NE(memoryDC, nullptr);
+    originalMemoryDC_ = memoryDC;
+
+    HBRUSH sentinelBrush = CreateSolidBrush(sentinelColour);
+    RECT all{0, 0, width, height};
+    FillRect(windowDC, &all, sentinelBrush);
+    DeleteObject(sentinelBrush);
+    GdiFlush();
+
+    sim::InitWorld(sim::world, width, height);
+}
+
+void RenderFixture::TearDown() {
+    gdiSeam = realGdi;
+    ReleaseFrameObjects();
+    if (memoryDC != nullptr) {
+        DeleteDC(memoryDC);
+        memoryDC = nullptr;
+    }
+    if (windowDC != nullptr) {
+        ReleaseDC(mainWindow, windowDC);
+        windowDC = nullptr;
+    }
+    if (mainWindow != nullptr) {
+        DestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+    PumpMessages();
+}
+
+void RenderFixture::UsePreviewGlint() {
+    sim::world.glintOffset = 5;
+    sim::world.glintWidth = 1;
+    sim::world.glintHeight = 1;
+}
+
+void RenderFixture::UseFullScreenGlint(int diameter) {
+    sim::world.diameter = diameter;
+    sim::world.glintOffset = diameter / 5;
+    sim::world.glintWidth = glintBoxWidth;
+    sim::world.glintHeight = glintBoxHeight;
+}
+
+void RenderFixture::PlaceBubble(int k, int left, int top, int side, COLORREF colour) {
+    sim::Bubble& b = sim::world.bubbles[k];
+    b.left = left;
+    b.top = top;
+    b.right = left + side;
+    b.bottom = top + side;
+    b.colour = colour;
+}
+
+void RenderFixture::HideBubble(int k) {
+    PlaceBubble(k, -5000, -5000, 10, 0x123456);
+}
+
+Frame RenderFixture::Capture() const {
+    Frame f;
+    f.width = width_;
+    f.height = height_;
+    f.pixels.resize(static_cast<size_t>(width_) * height_);
+
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = -height_;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(windowDC);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dc == nullptr || dib == nullptr) {
+        ADD_FAILURE() << "cannot make the read-back bitmap";
+    } else {
+        HGDIOBJ old = SelectObject(dc, dib);
+        BitBlt(dc, 0, 0, width_, height_, windowDC, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits);
+        for (size_t i = 0; i < f.pixels.size(); ++i) {
+            const std::uint32_t v = p[i] & 0xFFFFFF;  // 0x00RRGGBB in a DIB
+            f.pixels[i] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        }
+        SelectObject(dc, old);
+    }
+    if (dib != nullptr) {
+        DeleteObject(dib);
+    }
+    if (dc != nullptr) {
+        DeleteDC(dc);
+    }
+    return f;
+}
+
+Frame RenderFixture::RenderAndCapture() const {
+    RenderFrame();
+    return Capture();
+}
+
+Box Find(const Frame& f, bool (*pick)(COLORREF)) {
+    Box b;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            if (!pick(f.At(x, y))) {
+                continue;
+            }
+            if (b.count++ == 0) {
+                b.minX = b.maxX = x;
+                b.minY = b.maxY = y;
+            } else {
+                b.minX = std::min(b.minX, x);
+                b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y);
+                b.maxY = std::max(b.maxY, y);
+            }
+        }
+    }
+    return b;
+}
+
+Box FindColour(const Frame& f, COLORREF c) {
+    Box b;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            if (f.At(x, y) != c) {
+                continue;
+            }
+            if (b.count++ == 0) {
+                b.minX = b.maxX = x;
+                b.minY = b.maxY = y;
+            } else {
+                b.minX = std::min(b.minX, x);
+                b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y);
+                b.maxY = std::max(b.maxY, y);
+            }
+        }
+    }
+    return b;
+}
+
+int CountNonBlack(const Frame& f) {
+    return Find(f, [](COLORREF c) { return c != black; }).count;
+}
+
+bool HasColourIn(const Frame& f, COLORREF c, int x0, int y0, int x1, int y1) {
+    for (int y = std::max(y0, 0); y <= std::min(y1, f.height - 1); ++y) {
+        for (int x = std::max(x0, 0); x <= std::min(x1, f.width - 1); ++x) {
+            if (f.At(x, y) == c) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult GlintAt(const Frame& f, int x, int y, int w, int h) {
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const int px = x + col;
+            const int py = y + row;
+            if (!f.Inside(px, py)) {
+                continue;
+            }
+            const COLORREF want = glintRows[row][col] == 'X' ? white : black;
+            if (f.At(px, py) != want) {
+                return ::testing::AssertionFailure()
+                       << "glint pixel (" << col << ", " << row << ") at (" << px << ", " << py << ") is 0x"
+                       << std::hex << f.At(px, py) << ", want 0x" << want;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace rendertest

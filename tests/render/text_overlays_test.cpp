@@ -1,0 +1,236 @@
+// The test overlay's text and both overlays on screen: where they lie, their colours,
+// and that bubbles pass over them.
+#include <windows.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "render/render_frame.h"
+#include "render/surfaces.h"
+#include "render/text_overlays.h"
+#include "render_fixture.h"
+#include "sim/world.h"
+
+namespace rendertest {
+namespace {
+
+TEST(CaptionTextTest, IsCodePage1250) {
+    const unsigned char want[] = {0x53, 0x70, 0x6F, 0xF8, 0x69, 0xE8, 0x20, 0x2D, 0x20,
+                                  0x70, 0x6C, 0x6F, 0x76, 0x61, 0x74, 0x6B, 0x79};
+    ASSERT_EQ(std::strlen(captionText), sizeof want);
+    for (size_t i = 0; i < sizeof want; ++i) {
+        SCOPED_TRACE("byte " + std::to_string(i));
+        EXPECT_EQ(static_cast<unsigned char>(captionText[i]), want[i]);
+    }
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += s;
+    }
+    return out;
+}
+
+TEST(FormatTestOverlayTest, FourLinesOfCounters) {
+    struct Case {
+        const char* name;
+        int (*lastOverlap)(int slot);
+        std::int32_t stuckCount;
+        std::uint32_t elapsedMinutes;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"slot index, 7 stuck, 42 minutes", [](int k) { return k; }, 7, 42,
+         "Test:\n"
+         "00:01:02:03:04:05:06:07:08:09:10:11:12:13:14:15:\n"
+         "16:17:18:19:20:21:22:23:24:25:26:27:28:29:30:31:\n"
+         "007:00042:"},
+        {"stuck count of four digits", [](int) { return 0; }, 1234, 99999,
+         "Test:\n" + Repeat("00:", 16) + "\n" + Repeat("00:", 16) + "\n1234:99999:"},
+        {"no minutes yet", [](int) { return 3; }, 0, 0,
+         "Test:\n" + Repeat("03:", 16) + "\n" + Repeat("03:", 16) + "\n000:00000:"},
+        {"large and negative counters", [](int k) { return k == 31 ? 12345 : -k; }, -7, 123456,
+         "Test:\n00:-01:-02:-03:-04:-05:-06:-07:-08:-09:-10:-11:-12:-13:-14:-15:\n"
+         "-16:-17:-18:-19:-20:-21:-22:-23:-24:-25:-26:-27:-28:-29:-30:12345:\n-007:123456:"},
+        // The longest text there is: 416 characters. Minutes past INT_MAX print as the
+        // int that %d reads.
+        {"extremes", [](int) { return INT_MIN; }, INT_MIN, UINT_MAX,
+         "Test:\n" + Repeat("-2147483648:", 16) + "\n" + Repeat("-2147483648:", 16) + "\n-2147483648:-00001:"},
+        {"minutes past INT_MAX", [](int) { return INT_MAX; }, INT_MAX, 0x80000000u,
+         "Test:\n" + Repeat("2147483647:", 16) + "\n" + Repeat("2147483647:", 16) + "\n2147483647:-2147483648:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::World w{};
+        sim::InitWorld(w, 1024, 768);
+        for (int k = 0; k < sim::slotCount; ++k) {
+            w.bubbles[k].lastOverlap = c.lastOverlap(k);
+        }
+        w.stuckCount = c.stuckCount;
+        w.elapsedMinutes = c.elapsedMinutes;
+        // Only the counters count: what is in play does not change the text.
+        w.spawnedCount = 3;
+
+        char out[overlayTextSize];
+        std::memset(out, 0xDE, sizeof out);
+        const int n = FormatTestOverlay(w, out, sizeof out);
+        EXPECT_EQ(std::string(out), c.want);
+        EXPECT_EQ(n, static_cast<int>(c.want.size()));
+        EXPECT_LE(c.want.size() + 1, overlayTextLongest);
+        for (size_t i = c.want.size() + 1; i < sizeof out; ++i) {
+            ASSERT_EQ(static_cast<unsigned char>(out[i]), 0xDE) << "byte " << i << " past the text was written";
+        }
+    }
+}
+
+TEST(FormatTestOverlayTest, LongestTextFitsIn417) {
+    sim::World w{};
+    sim::InitWorld(w, 1024, 768);
+    for (auto& b : w.bubbles) {
+        b.lastOverlap = INT_MIN;
+    }
+    w.stuckCount = INT_MIN;
+    w.elapsedMinutes = 0x80000000u;  // -2147483648 as an int: as long as any
+    char out[overlayTextLongest + 1];
+    std::memset(out, 0xDE, sizeof out);
+    const int n = FormatTestOverlay(w, out, overlayTextLongest);
+    EXPECT_EQ(n + 1, static_cast<int>(overlayTextLongest));
+    EXPECT_EQ(std::strlen(out) + 1, overlayTextLongest) << "the text was cut";
+    EXPECT_EQ(static_cast<unsigned char>(out[overlayTextLongest]), 0xDE);
+}
+
+class TextOverlaysTest : public RenderFixture {};
+
+// The overlay's grey, or a darker grey where the font's glyph edges are smoothed.
+bool IsOverlayGrey(COLORREF c) {
+    const int r = GetRValue(c);
+    return c != black && r == GetGValue(c) && r == GetBValue(c) && r <= GetRValue(overlayColour);
+}
+bool IsNotBlack(COLORREF c) {
+    return c != black;
+}
+// Pale yellow, or a shade of it where the font mapper smooths the glyphs' edges.
+bool IsCaptionYellow(COLORREF c) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    return c != black && r == g && b <= r && std::abs(b * 255 - r * 160) <= 2 * 255;
+}
+
+int DefaultFontHeight(HDC dc) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return tm.tmHeight;
+}
+
+// Grey text at the top-left, four lines of it, nothing anywhere else.
+TEST_F(TextOverlaysTest, TestOverlayIsGreyAtTheTopLeftOnly) {
+    OpenWindow(fullWidth, fullHeight);
+    sim::world.testOverlayOn = 1;
+    for (int k = 0; k < sim::slotCount; ++k) {
+        sim::world.bubbles[k].lastOverlap = k;
+    }
+    sim::world.stuckCount = 7;
+    sim::world.elapsedMinutes = 42;
+    const Frame f = RenderAndCapture();
+
+    const Box any = Find(f, IsNotBlack);
+    const Box grey = Find(f, IsOverlayGrey);
+    ASSERT_GT(FindColour(f, overlayColour).count, 200);
+    EXPECT_EQ(any.count, grey.count) << "every pixel drawn is the overlay's grey";
+    const int line = DefaultFontHeight(memoryDC);
+    ASSERT_GT(line, 5);
+    EXPECT_LE(grey.minX, 3);
+    EXPECT_LE(grey.minY, line);
+    // Four lines: the last one ("007:00042:") lies below three line heights.
+    EXPECT_GE(grey.maxY, 3 * line);
+    EXPECT_LT(grey.maxY, 4 * line);
+    // The longest line is the 48 characters of a number line.
+    SIZE longest{};
+    GetTextExtentPoint32A(memoryDC, "00:01:02:03:04:05:06:07:08:09:10:11:12:13:14:15:", 48, &longest);
+    EXPECT_LT(grey.maxX, longest.cx + 2);
+    EXPECT_GT(grey.maxX, longest.cx / 2);
+}
+
+// Pale yellow at the bottom centre of the window's client area, nothing anywhere else.
+TEST_F(TextOverlaysTest, CaptionIsPaleYellowAtTheBottomCentre) {
+    OpenWindow(previewWidth, previewHeight);
+    UsePreviewGlint();
+    sim::world.captionOn = 1;
+    const Frame f = RenderAndCapture();
+
+    const Box any = Find(f, IsNotBlack);
+    const Box yellow = Find(f, IsCaptionYellow);
+    const Box exact = FindColour(f, captionColour);
+    ASSERT_GT(exact.count, 30);
+    EXPECT_EQ(any.count, yellow.count) << "every pixel drawn is the caption's yellow";
+    const int centre2 = any.minX + any.maxX;  // twice the centre of the text
+    EXPECT_NEAR(centre2, previewWidth, 8);
+    EXPECT_GE(any.maxY, previewHeight - 5) << "the text rests on the bottom edge";
+    EXPECT_GE(any.minY, previewHeight - 25);
+    EXPECT_GT(any.maxX - any.minX, 50) << "17 characters";
+}
+
+// The two overlays together, then both off with bubbles: only the bubbles remain.
+TEST_F(TextOverlaysTest, OverlaysFollowTheirFlags) {
+    struct Case {
+        const char* name;
+        int captionOn, testOverlayOn;
+        bool wantCaption, wantOverlay;
+    };
+    const Case cases[] = {
+        {"both off", 0, 0, false, false},
+        {"caption only", 1, 0, true, false},
+        {"overlay only", 0, 1, false, true},
+        {"both", 1, 1, true, true},
+    };
+    OpenWindow(previewWidth, previewHeight);
+    UsePreviewGlint();
+    const COLORREF colour = RGB(255, 0, 0);
+    sim::world.spawnedCount = 1;
+    PlaceBubble(0, 100, 30, 30, colour);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::world.captionOn = c.captionOn;
+        sim::world.testOverlayOn = c.testOverlayOn;
+        const Frame f = RenderAndCapture();
+        const Box grey = Find(f, IsOverlayGrey);
+        const Box yellow = Find(f, IsCaptionYellow);
+        const Box red = FindColour(f, colour);
+        EXPECT_EQ(grey.count > 0, c.wantOverlay);
+        EXPECT_EQ(yellow.count > 0, c.wantCaption);
+        EXPECT_GT(red.count, 50);
+        EXPECT_EQ(grey.count + yellow.count + red.count, CountNonBlack(f)) << "nothing but texts and the bubble";
+        if (c.wantOverlay) {
+            EXPECT_LE(grey.minY, 3);
+            EXPECT_LT(grey.maxY, previewHeight / 2 + 20) << "overlay at the top";
+        }
+        if (c.wantCaption) {
+            EXPECT_GT(yellow.minY, previewHeight / 2) << "caption at the bottom";
+        }
+    }
+}
+
+// The bubbles are drawn after the texts: their outlines and glint boxes cover them.
+TEST_F(TextOverlaysTest, BubblesPassOverTheTexts) {
+    OpenWindow(fullWidth, fullHeight);
+    UseFullScreenGlint(50);
+    sim::world.testOverlayOn = 1;
+    sim::world.spawnedCount = 1;
+    const COLORREF colour = RGB(0, 0, 255);
+    // Glint box at (10, 10): over the first lines of the overlay.
+    PlaceBubble(0, 0, 0, 50, colour);
+    sim::world.spawnedCount = 0;
+    const Frame textOnly = RenderAndCapture();
+    ASSERT_TRUE(HasColourIn(textOnly, overlayColour, 10, 10, 22, 21)) << "the box must lie on text";
+    sim::world.spawnedCount = 1;
+    const Frame f = RenderAndCapture();
+    EXPECT_TRUE(GlintAt(f, 10, 10));
+    EXPECT_GT(FindColour(f, colour).count, 100);
+    EXPECT_GT(FindColour(f, overlayColour).count, 200) << "the overlay is still there around the bubble";
+}
+
+}  // namespace
+}  // namespace rendertest
