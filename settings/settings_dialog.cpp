@@ -1,0 +1,89 @@
+// The settings dialog: three numeric fields for the settings, stored in the registry on OK.
+#include "settings/settings_dialog.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "res/resource.h"
+#include "settings/settings_store.h"
+#include "sim/world.h"
+
+namespace {
+
+// Room for the longest "%d" text, "-2147483648", and its terminator.
+char countText[12];
+char diameterText[12];
+char flashText[12];
+
+void FillFields(HWND dialog) {
+    const sim::World& w = sim::world;
+    std::snprintf(countText, sizeof countText, "%d", static_cast<int>(w.bubbleCount));
+    std::snprintf(diameterText, sizeof diameterText, "%d", static_cast<int>(w.diameter));
+    std::snprintf(flashText, sizeof flashText, "%d", static_cast<int>(w.flashDuration));
+    SetDlgItemTextA(dialog, IDC_COUNT_EDIT, countText);
+    SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, diameterText);
+    SetDlgItemTextA(dialog, IDC_FLASH_EDIT, flashText);
+}
+
+// Signed, no success flag: an empty or unconvertible field gives 0, stored like any value.
+std::int32_t ReadField(HWND dialog, int field) {
+    return static_cast<std::int32_t>(GetDlgItemInt(dialog, field, nullptr, TRUE));
+}
+
+void OnSettingsInit(HWND dialog) {
+    LoadSettings(dialog, LoadForm::Dialog);
+    // The fields show the stored settings from the start, so that opening the dialog and
+    // pressing OK at once writes them back unchanged instead of storing 0, 0 and 0.
+    FillFields(dialog);
+}
+
+void OnSettingsOk(HWND dialog) {
+    sim::World& w = sim::world;
+    w.bubbleCount = ReadField(dialog, IDC_COUNT_EDIT);
+    w.diameter = ReadField(dialog, IDC_DIAMETER_EDIT);
+    w.flashDuration = ReadField(dialog, IDC_FLASH_EDIT);
+    SaveSettings(dialog);
+    EndDialog(dialog, IDCANCEL);  // the dialog's result is IDCANCEL after OK as well
+}
+
+void OnSettingsCommand(HWND dialog, WPARAM wParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_SETTINGS_OK:
+        OnSettingsOk(dialog);
+        break;
+    case IDCANCEL:
+    case IDC_SETTINGS_CANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    default:
+        break;  // the fields' notifications: nothing of their own
+    }
+    // Every command, typing included and also after EndDialog, refreshes the settings in
+    // memory from the registry; the fields keep what they show.
+    LoadSettings(dialog, LoadForm::Dialog);
+}
+
+// A click on the dialog's background or a label puts the settings as last loaded into the
+// fields, replacing whatever was typed.
+void OnSettingsLButtonUp(HWND dialog) {
+    FillFields(dialog);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        OnSettingsInit(dialog);
+        break;
+    case WM_COMMAND:
+        OnSettingsCommand(dialog, wParam);
+        break;
+    case WM_LBUTTONUP:
+        OnSettingsLButtonUp(dialog);
+        break;
+    default:
+        break;
+    }
+    return FALSE;  // also for WM_INITDIALOG: the dialog manager picks no default focus
+}

@@ -1,0 +1,112 @@
+// The info dialog from its real template, run modally as the saver runs it: where it stands,
+// that it is topmost, and how it ends.
+#include "res/resource.h"
+#include "settings/info_dialog.h"
+#include "sim/world.h"
+#include "tests/settings/settings_test_support.h"
+
+namespace settingstest {
+namespace {
+
+struct InfoDialogTest : ::testing::Test {
+    void SetUp() override {
+        saved = sim::world;
+        sim::world.screenWidth = 1024;
+        sim::world.screenHeight = 768;
+        sim::world.infoOpen = 1;  // as the saver sets it just before it opens the dialog
+    }
+    void TearDown() override { sim::world = saved; }
+    sim::World saved;
+};
+
+INT_PTR RunInfoDialog(const std::function<void(HWND)>& script) {
+    return RunDialog(IDD_INFO, InfoDialogProc, script);
+}
+
+RECT WindowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
+    struct Case {
+        const char* name;
+        int width, height;
+        int x, y;
+    } cases[] = {
+        {"1024 x 768", 1024, 768, 412, 284},
+        {"800 x 600", 800, 600, 300, 200},
+        {"odd sizes truncate", 1023, 767, 411, 283},
+        {"a screen smaller than the dialog", 150, 110, -25, -45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::world.screenWidth = c.width;
+        sim::world.screenHeight = c.height;
+        sim::world.infoOpen = 1;
+        RECT placed{};
+        LONG exStyle = 0;
+        const INT_PTR result = RunInfoDialog([&](HWND dialog) {
+            placed = WindowRect(dialog);
+            exStyle = GetWindowLongA(dialog, GWL_EXSTYLE);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_EQ(sim::world.infoOpen, 1) << "opening leaves the flag to the saver";
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(placed.left, c.x);
+        EXPECT_EQ(placed.top, c.y);
+        EXPECT_EQ(placed.right - placed.left, 285);
+        EXPECT_EQ(placed.bottom - placed.top, 295);
+        EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    }
+}
+
+TEST_F(InfoDialogTest, EveryWayOutClearsTheFlagAndEndsWithItsResult) {
+    struct Case {
+        const char* name;
+        void (*end)(HWND);
+        INT_PTR result;
+    } cases[] = {
+        {"OK button", [](HWND d) { PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); Pump(d); }, 1},
+        {"Enter key", [](HWND d) { PressKey(d, VK_RETURN); }, 1},
+        {"Escape key", [](HWND d) { PressKey(d, VK_ESCAPE); }, 2},
+        {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); Pump(d); }, 2},
+        {"IDOK command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }, 1},
+        {"IDCANCEL command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::world.infoOpen = 1;
+        const INT_PTR result = RunInfoDialog([&](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, IDOK));
+            c.end(dialog);
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(sim::world.infoOpen, 0);
+    }
+}
+
+// Any other command leaves the dialog open and puts it back in its place.
+TEST_F(InfoDialogTest, OtherCommandsPlaceTheDialogAgain) {
+    const INT_PTR result = RunInfoDialog([](HWND dialog) {
+        SetWindowPos(dialog, HWND_NOTOPMOST, 5, 6, 100, 100, 0);
+        ASSERT_EQ(WindowRect(dialog).left, 5);
+        ASSERT_FALSE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4242, 0), 0);
+        const RECT r = WindowRect(dialog);
+        EXPECT_EQ(r.left, 412);
+        EXPECT_EQ(r.top, 284);
+        EXPECT_EQ(r.right - r.left, 285);
+        EXPECT_EQ(r.bottom - r.top, 295);
+        EXPECT_TRUE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_EQ(sim::world.infoOpen, 1);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    });
+    EXPECT_EQ(result, notEnded) << "only OK and Cancel end the dialog";
+    EXPECT_EQ(sim::world.infoOpen, 1);
+}
+
+}  // namespace
+}  // namespace settingstest

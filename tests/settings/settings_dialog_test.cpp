@@ -1,0 +1,288 @@
+// The settings dialog from its real template, run modally as the program runs it and driven
+// by keystrokes, clicks and commands inside its own loop.
+#include <climits>
+#include <cstring>
+
+#include "res/resource.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_store.h"
+#include "tests/settings/settings_test_support.h"
+
+namespace settingstest {
+namespace {
+
+using SettingsDialogTest = SettingsTest;
+
+struct Fields {
+    std::string count, diameter, flash;
+    bool operator==(const Fields&) const = default;
+};
+void PrintTo(const Fields& f, std::ostream* os) {
+    *os << "{\"" << f.count << "\", \"" << f.diameter << "\", \"" << f.flash << "\"}";
+}
+
+Fields ReadFields(HWND dialog) {
+    return {FieldText(dialog, IDC_COUNT_EDIT), FieldText(dialog, IDC_DIAMETER_EDIT), FieldText(dialog, IDC_FLASH_EDIT)};
+}
+
+std::optional<Settings> StoredSettings() {
+    const auto c = GetValue(countName), d = GetValue(diameterName), f = GetValue(flashName);
+    if (!c || !d || !f) return std::nullopt;
+    Settings s;
+    std::memcpy(&s.count, c->data.data(), 4);
+    std::memcpy(&s.diameter, d->data.data(), 4);
+    std::memcpy(&s.flash, f->data.data(), 4);
+    return s;
+}
+
+INT_PTR RunSettingsDialog(const std::function<void(HWND)>& script) {
+    return RunDialog(IDD_SETTINGS, SettingsDialogProc, script);
+}
+
+void PressOk(HWND dialog) {
+    PostMessageA(GetDlgItem(dialog, IDC_SETTINGS_OK), BM_CLICK, 0, 0);
+    Pump(dialog);
+}
+
+// Opening shows the settings as stored (the defaults when none are), so that OK at once
+// writes them back unchanged rather than wiping them with three zeros.
+TEST_F(SettingsDialogTest, OpensFilledAndOkAtOnceKeepsTheStoredSettings) {
+    struct Case {
+        const char* name;
+        std::optional<Settings> stored;
+        Fields shown;
+        Settings savedAfterOk;
+    } cases[] = {
+        {"nothing stored: the defaults", std::nullopt, {"32", "50", "0"}, defaults},
+        {"stored settings", Settings{7, 20, 3}, {"7", "20", "3"}, {7, 20, 3}},
+        {"extremes", Settings{-3, INT_MIN, 99}, {"-3", "-2147483648", "99"}, {-3, INT_MIN, 99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        if (c.stored) PutSettings(*c.stored);
+        SetWorldSettings(defaults);
+        Fields shown;
+        const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+            shown = ReadFields(dialog);
+            PressOk(dialog);
+        });
+        EXPECT_EQ(result, IDCANCEL) << "the dialog ends with IDCANCEL after OK too";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(StoredSettings(), std::optional<Settings>(c.savedAfterOk));
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// What the fields hold when OK is pressed is stored as GetDlgItemInt reads it, unchecked.
+TEST_F(SettingsDialogTest, OkStoresWhatTheFieldsHold) {
+    struct Case {
+        const char* name;
+        const char* count;
+        const char* diameter;
+        const char* flash;
+        Settings expected;
+    } cases[] = {
+        {"usual values", "5", "20", "3", {5, 20, 3}},
+        {"beyond the labels' ranges", "99", "1000", "12345", {99, 1000, 12345}},
+        {"empty fields store 0", "", "", "", {0, 0, 0}},
+        {"text that is no number stores 0", "abc", "x1", "-", {0, 0, 0}},
+        {"negative and the signed limits", "-3", "-2147483648", "2147483647", {-3, INT_MIN, INT_MAX}},
+        {"out of the 32-bit range stores 0", "99999999999", "-99999999999", "4294967296", {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        PutSettings({7, 21, 3});
+        const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+            // Text put in as a paste would, past the digits-only filter of typing.
+            SetDlgItemTextA(dialog, IDC_COUNT_EDIT, c.count);
+            SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, c.diameter);
+            SetDlgItemTextA(dialog, IDC_FLASH_EDIT, c.flash);
+            PressOk(dialog);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(StoredSettings(), std::optional<Settings>(c.expected));
+        EXPECT_EQ(WorldSettings(), c.expected) << "the load after OK reads back what was stored";
+    }
+}
+
+TEST_F(SettingsDialogTest, TypingAndEnterStoreTheFields) {
+    PutSettings({7, 21, 3});
+    const INT_PTR result = RunSettingsDialog([](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "");
+        TypeInto(dialog, IDC_COUNT_EDIT, "1a2");  // the letter is refused by the field
+        TypeInto(dialog, IDC_FLASH_EDIT, "0");
+        EXPECT_EQ(ReadFields(dialog), (Fields{"12", "21", "30"}));
+        PressKey(dialog, VK_RETURN);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(StoredSettings(), std::optional<Settings>({12, 21, 30}));
+}
+
+// Cancel, Escape, the close box and IDCANCEL end the dialog without a write, and the
+// settings are loaded once more after the end.
+TEST_F(SettingsDialogTest, CancelInEveryFormStoresNothingAndReloads) {
+    struct Case {
+        const char* name;
+        void (*end)(HWND);
+    } cases[] = {
+        {"Cancel button", [](HWND d) { PostMessageA(GetDlgItem(d, IDC_SETTINGS_CANCEL), BM_CLICK, 0, 0); Pump(d); }},
+        {"Escape key", [](HWND d) { PressKey(d, VK_ESCAPE); }},
+        {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); Pump(d); }},
+        {"IDCANCEL command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }},
+        {"Cancel command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_CANCEL, 0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        PutSettings({7, 21, 3});
+        const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+            TypeInto(dialog, IDC_COUNT_EDIT, "5");
+            SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, "");
+            SetWorldSettings(sentinels);
+            calls.clear();
+            c.end(dialog);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(StoredSettings(), std::optional<Settings>({7, 21, 3}));
+        for (const Call& call : calls) EXPECT_NE(call.kind, Call::Set);
+        EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3})) << "the settings are loaded once more after the end";
+    }
+}
+
+// A click on the background puts the settings as last loaded into the fields: not what was
+// typed, and not what lies in the registry now if nothing has loaded it since.
+TEST_F(SettingsDialogTest, BackgroundClickRefillsFromTheSettingsAsLastLoaded) {
+    PutSettings({7, 21, 3});
+    RunSettingsDialog([](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "");
+        TypeInto(dialog, IDC_COUNT_EDIT, "5");
+        SetDlgItemTextA(dialog, IDC_FLASH_EDIT, "");
+        EXPECT_EQ(ReadFields(dialog), (Fields{"5", "21", ""}));
+        ClickBackground(dialog);
+        EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"}));
+
+        // Changed behind the dialog's back: a click alone does not read it...
+        PutSettings({9, 22, 4});
+        ClickBackground(dialog);
+        EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"}));
+        // ...the next command loads it, and the next click shows it.
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4242, 0), 0);
+        EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"})) << "a load leaves the fields alone";
+        ClickBackground(dialog);
+        EXPECT_EQ(ReadFields(dialog), (Fields{"9", "22", "4"}));
+        PressKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(StoredSettings(), std::optional<Settings>({9, 22, 4}));
+}
+
+// The labels let a click pass through to the dialog, so a click on a label's text refills too;
+// a click into a field does not.
+TEST_F(SettingsDialogTest, RealClickOnALabelRefillsButOnAFieldDoesNot) {
+    PutSettings({7, 21, 3});
+    RunSettingsDialog([](HWND dialog) {
+        SetForegroundWindow(dialog);
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "5");
+        ClickWithMouse(dialog, 30, 37);  // inside the diameter field
+        EXPECT_EQ(FieldText(dialog, IDC_COUNT_EDIT), "5");
+        ClickWithMouse(dialog, 80, 16);  // on the count label's text
+        EXPECT_EQ(FieldText(dialog, IDC_COUNT_EDIT), "7");
+        PressKey(dialog, VK_ESCAPE);
+    });
+}
+
+TEST_F(SettingsDialogTest, EveryCommandLoadsTheSettings) {
+    struct Case {
+        const char* name;
+        WPARAM wParam;
+    } cases[] = {
+        {"count field changed", MAKEWPARAM(IDC_COUNT_EDIT, EN_CHANGE)},
+        {"diameter field got the focus", MAKEWPARAM(IDC_DIAMETER_EDIT, EN_SETFOCUS)},
+        {"an unknown identifier", MAKEWPARAM(4242, 0)},
+        {"identifier 0", 0},
+    };
+    PutSettings({7, 21, 3});
+    const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetWorldSettings(sentinels);
+            SendMessageA(dialog, WM_COMMAND, c.wParam, 0);
+            EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3}));
+            EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open";
+        }
+        SetWorldSettings(sentinels);
+        TypeInto(dialog, IDC_FLASH_EDIT, "1");
+        EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3})) << "typing loads too";
+        PressKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+// Each load makes one open; with no key to be had, each shows its two boxes.
+size_t Loads() {
+    size_t n = 0;
+    for (const Call& call : calls) n += call.kind == Call::Create;
+    return n;
+}
+
+std::vector<Box> LoadBoxes(HWND dialog, size_t loads) {
+    std::vector<Box> expected;
+    for (size_t i = 0; i < loads; ++i) {
+        for (const Box& b : ErrorBoxes(dialog, {openBox, closeBox})) expected.push_back(b);
+    }
+    return expected;
+}
+
+// With no key to be had, every load shows its two boxes, the save its five, and OK still ends.
+// Filling the fields at the start makes each field notify the dialog, and every notification
+// is a command that loads: so the pair of boxes comes once for the opening itself and once
+// for each of these notifications.
+TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
+    faults.open = true;
+    HWND dialogSeen = nullptr;
+    std::vector<Box> atOpen;
+    size_t loadsAtOpen = 0;
+    Fields shown;
+    const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+        dialogSeen = dialog;
+        atOpen = boxes;
+        loadsAtOpen = Loads();
+        shown = ReadFields(dialog);
+        boxes.clear();
+        calls.clear();
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "5");
+        EXPECT_GE(Loads(), 1u) << "a field's change is a command, and every command loads";
+        EXPECT_EQ(boxes, LoadBoxes(dialog, Loads()));
+        boxes.clear();
+        calls.clear();
+        PressOk(dialog);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_GE(loadsAtOpen, 4u) << "the opening load and at least one per field filled";
+    EXPECT_EQ(atOpen, LoadBoxes(dialogSeen, loadsAtOpen));
+    EXPECT_EQ(shown, (Fields{"32", "50", "0"})) << "the settings kept their values";
+    std::vector<Box> expected = ErrorBoxes(dialogSeen, {openBox, countBox, diameterBox, flashBox, closeBox});
+    for (const Box& b : ErrorBoxes(dialogSeen, {openBox, closeBox})) expected.push_back(b);
+    EXPECT_EQ(boxes, expected) << "the save's five, then the one load after OK";
+    EXPECT_EQ(WorldSettings(), (Settings{5, 50, 0})) << "the fields as read at OK";
+    EXPECT_FALSE(KeyExists());
+}
+
+TEST_F(SettingsDialogTest, OkEndsTheDialogWhenEveryWriteFails) {
+    PutSettings({7, 21, 3});
+    faults.failedSets = countSet | diameterSet | flashSet;
+    HWND dialogSeen = nullptr;
+    const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+        dialogSeen = dialog;
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "5");
+        PressOk(dialog);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(boxes, ErrorBoxes(dialogSeen, {countBox, diameterBox, flashBox}));
+    EXPECT_EQ(StoredSettings(), std::optional<Settings>({7, 21, 3}));
+    EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3})) << "the load after OK brings back what is stored";
+}
+
+}  // namespace
+}  // namespace settingstest

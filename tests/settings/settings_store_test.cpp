@@ -1,0 +1,227 @@
+// The settings store against the real registry of the test prefix: what each form loads from
+// the values as they lie, what a save writes, and the exact calls and names it uses.
+#include <algorithm>
+#include <climits>
+
+#include "settings/settings_store.h"
+#include "tests/settings/settings_test_support.h"
+
+namespace settingstest {
+namespace {
+
+using StoreTest = SettingsTest;
+
+struct Stored {
+    const char* name;
+    RawValue value;
+};
+
+struct LoadCase {
+    const char* name;
+    std::vector<Stored> stored;  // the key is created only when this is not empty
+    LoadForm form;
+    Settings before;
+    Settings expected;
+};
+
+std::vector<LoadCase> LoadCases() {
+    return {
+        {"first run, full screen", {}, LoadForm::FullScreen, defaults, defaults},
+        {"first run, preview", {}, LoadForm::Preview, {32, 10, 0}, {32, 10, 0}},
+        {"first run, dialog", {}, LoadForm::Dialog, defaults, defaults},
+        {"only the diameter, full screen", {{diameterName, Dword(20)}}, LoadForm::FullScreen, defaults, {32, 20, 0}},
+        {"only the diameter, dialog", {{diameterName, Dword(20)}}, LoadForm::Dialog, defaults, {32, 20, 0}},
+        {"only the diameter, preview keeps its own", {{diameterName, Dword(20)}}, LoadForm::Preview, {32, 10, 0},
+         {32, 10, 0}},
+        {"all three, full screen", {{countName, Dword(7)}, {diameterName, Dword(21)}, {flashName, Dword(3)}},
+         LoadForm::FullScreen, sentinels, {7, 21, 3}},
+        {"all three, dialog", {{countName, Dword(7)}, {diameterName, Dword(21)}, {flashName, Dword(3)}},
+         LoadForm::Dialog, sentinels, {7, 21, 3}},
+        {"all three, preview reads no diameter", {{countName, Dword(7)}, {diameterName, Dword(21)}, {flashName, Dword(3)}},
+         LoadForm::Preview, sentinels, {7, sentinels.diameter, 3}},
+        {"zero is a value like any other", {{countName, Dword(0)}, {diameterName, Dword(0)}, {flashName, Dword(0)}},
+         LoadForm::FullScreen, defaults, {0, 0, 0}},
+        {"negative and extreme values, unchecked",
+         {{countName, Dword(-3)}, {diameterName, Dword(INT_MIN)}, {flashName, Dword(INT_MAX)}}, LoadForm::FullScreen,
+         defaults, {-3, INT_MIN, INT_MAX}},
+        {"count of 40 loads unchanged", {{countName, Dword(40)}}, LoadForm::Dialog, defaults, {40, 50, 0}},
+        // Data longer than the 4-byte scratch makes the query fail: the setting stays.
+        {"count as a long string", {{countName, AnsiString("123456")}}, LoadForm::FullScreen, defaults, defaults},
+        {"count as 8 bytes of binary", {{countName, Binary({1, 0, 0, 0, 2, 0, 0, 0})}}, LoadForm::FullScreen,
+         defaults, defaults},
+        // Shorter than 4 bytes is no number of this program: the setting stays as it was.
+        {"count as 2 bytes", {{countName, Binary({5, 0})}}, LoadForm::FullScreen, defaults, defaults},
+        {"diameter as 1 byte", {{diameterName, Binary({9})}}, LoadForm::Dialog, defaults, defaults},
+        {"flash as 0 bytes", {{flashName, Binary({})}}, LoadForm::FullScreen, {32, 50, 4}, {32, 50, 4}},
+        {"count as 2-byte string", {{countName, AnsiString("7")}}, LoadForm::Preview, defaults, defaults},
+        // The type is never looked at: 4 bytes are taken as they are.
+        {"4 bytes of binary taken as a number", {{flashName, Binary({0x10, 0x27, 0, 0})}}, LoadForm::Preview, defaults,
+         {32, 50, 10000}},
+        {"4 bytes of binary, negative", {{countName, Binary({0xFF, 0xFF, 0xFF, 0xFF})}}, LoadForm::FullScreen, defaults,
+         {-1, 50, 0}},
+        {"a bad value leaves the others readable",
+         {{countName, Dword(9)}, {diameterName, AnsiString("a long text")}, {flashName, Dword(6)}}, LoadForm::Dialog,
+         defaults, {9, 50, 6}},
+    };
+}
+
+TEST_F(StoreTest, LoadTakesWhatTheFormReadsAndLeavesTheRest) {
+    for (const LoadCase& c : LoadCases()) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        for (const Stored& s : c.stored) PutValue(s.name, s.value);
+        SetWorldSettings(c.before);
+        boxes.clear();
+        calls.clear();
+
+        LoadSettings(reinterpret_cast<HWND>(0x1234), c.form);
+
+        EXPECT_EQ(WorldSettings(), c.expected);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(KeyExists()) << "every load creates the key";
+        EXPECT_EQ(settingsKey, nullptr) << "no key stays open after a load";
+        // The values as they were: a load never writes.
+        for (const Stored& s : c.stored) EXPECT_EQ(GetValue(s.name), std::optional<RawValue>(s.value));
+        EXPECT_EQ(ValueNames().size(), c.stored.size());
+        for (const Call& call : calls) EXPECT_NE(call.kind, Call::Set);
+    }
+}
+
+TEST_F(StoreTest, FirstRunCreatesTheEmptyKeyDirectlyUnderTheUsersRoot) {
+    LoadSettings(nullptr, LoadForm::FullScreen);
+    EXPECT_EQ(WorldSettings(), defaults);
+    ASSERT_TRUE(KeyExists());
+    EXPECT_TRUE(ValueNames().empty());
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ScreenSaver.Plovatky", 0, KEY_READ, &software),
+              ERROR_FILE_NOT_FOUND);
+}
+
+// The calls of each form, in order, with the arguments the registry sees.
+TEST_F(StoreTest, EachFormQueriesItsValuesInOrderWithoutTypeAndWithSizeFour) {
+    struct Case {
+        const char* name;
+        LoadForm form;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"full screen", LoadForm::FullScreen, {countName, diameterName, flashName}},
+        {"preview", LoadForm::Preview, {countName, flashName}},
+        {"dialog", LoadForm::Dialog, {countName, diameterName, flashName}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutSettings({1, 2, 3});
+        calls.clear();
+        LoadSettings(nullptr, c.form);
+
+        ASSERT_EQ(calls.size(), c.values.size() + 2);
+        const Call& create = calls.front();
+        EXPECT_EQ(create.kind, Call::Create);
+        EXPECT_EQ(create.key, HKEY_CURRENT_USER);
+        EXPECT_EQ(create.name, keyName);
+        EXPECT_EQ(create.options, static_cast<DWORD>(REG_OPTION_NON_VOLATILE));
+        EXPECT_EQ(create.access, static_cast<REGSAM>(0x2001F));
+        EXPECT_EQ(create.result, ERROR_SUCCESS);
+        HKEY opened = nullptr;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            const Call& q = calls[i + 1];
+            EXPECT_EQ(q.kind, Call::Query);
+            EXPECT_EQ(q.name, c.values[i]);
+            EXPECT_FALSE(q.typeAsked);
+            EXPECT_EQ(q.sizeOnEntry, 4u);
+            EXPECT_EQ(q.result, ERROR_SUCCESS);
+            EXPECT_NE(q.key, nullptr);
+            opened = q.key;
+        }
+        EXPECT_EQ(calls.back().kind, Call::Close);
+        EXPECT_EQ(calls.back().key, opened);
+        EXPECT_EQ(calls.back().result, ERROR_SUCCESS);
+    }
+}
+
+TEST_F(StoreTest, TooLongDataFailsTheQueryWithMoreData) {
+    PutValue(countName, AnsiString("123456"));
+    PutValue(flashName, Binary({1, 2, 3, 4, 5, 6, 7, 8}));
+    LoadSettings(nullptr, LoadForm::Preview);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].result, ERROR_MORE_DATA);
+    EXPECT_EQ(calls[2].result, ERROR_MORE_DATA);
+    EXPECT_EQ(WorldSettings(), defaults);
+}
+
+TEST_F(StoreTest, SaveWritesAllThreeAsDwordsUnderTheExactNames) {
+    struct Case {
+        const char* name;
+        Settings settings;
+        bool keyBefore;
+    } cases[] = {
+        {"usual values into a new key", {5, 20, 3}, false},
+        {"zeros", {0, 0, 0}, true},
+        {"negative and extremes, unchecked", {-3, INT_MIN, INT_MAX}, true},
+        {"out of the labels' ranges", {99, 1000, 7}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        if (c.keyBefore) PutSettings({11, 12, 13});
+        SetWorldSettings(c.settings);
+        calls.clear();
+
+        SaveSettings(nullptr);
+
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(WorldSettings(), c.settings) << "a save changes no setting";
+        EXPECT_EQ(GetValue(countName), std::optional<RawValue>(Dword(c.settings.count)));
+        EXPECT_EQ(GetValue(diameterName), std::optional<RawValue>(Dword(c.settings.diameter)));
+        EXPECT_EQ(GetValue(flashName), std::optional<RawValue>(Dword(c.settings.flash)));
+        EXPECT_EQ(ValueNames().size(), 3u);
+        EXPECT_EQ(settingsKey, nullptr);
+        ASSERT_EQ(calls.size(), 5u);
+        const char* order[] = {countName, diameterName, flashName};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(calls[i + 1].kind, Call::Set);
+            EXPECT_EQ(calls[i + 1].name, order[i]);
+            EXPECT_EQ(calls[i + 1].setType, static_cast<DWORD>(REG_DWORD));
+            EXPECT_EQ(calls[i + 1].setSize, 4u);
+        }
+
+        SetWorldSettings(sentinels);
+        LoadSettings(nullptr, LoadForm::FullScreen);
+        EXPECT_EQ(WorldSettings(), c.settings) << "what is saved loads back";
+    }
+}
+
+TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
+    SetWorldSettings({1, 2, 3});
+    SaveSettings(nullptr);
+    const std::vector<std::string> expected = {
+        "\x50\x6F\xE8\x65\x74",
+        "\x50\x72\xF9\x6D\xEC\x72",
+        std::string("\x5A\xE1", 2) + "\x62\x6C\x65\x73\x6B\x79",
+    };
+    std::vector<std::string> names = ValueNames();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+    // The program's own constants are the same bytes.
+    EXPECT_EQ(std::string(countValueName), expected[0]);
+    EXPECT_EQ(std::string(diameterValueName), expected[1]);
+    EXPECT_EQ(std::string(flashValueName), expected[2]);
+    EXPECT_EQ(std::string(settingsSubkeyName), "ScreenSaver.Plovatky");
+}
+
+// What a user of a Czech Windows sees in the registry editor (the test runs with code page 1250).
+TEST_F(StoreTest, ValueNamesReadAsCzechUnicode) {
+    ASSERT_EQ(GetACP(), 1250u) << "the tests must run with a Czech locale";
+    SetWorldSettings({1, 2, 3});
+    SaveSettings(nullptr);
+    std::vector<std::wstring> names = ValueNamesW();
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expected = {L"Po\u010Det", L"Pr\u016Fm\u011Br", L"Z\u00E1blesky"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+}  // namespace settingstest

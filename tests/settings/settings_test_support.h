@@ -1,0 +1,131 @@
+// Shared machinery of the settings tests: the registry key a test owns, the names as bytes,
+// recorders for the store's registry calls and boxes, failures to inject, and a dialog driver.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace settingstest {
+
+// The key and value names spelled out byte by byte, independent of the compiler's charset.
+inline constexpr char keyName[] = "ScreenSaver.Plovatky";
+inline constexpr char countName[] = {0x50, 0x6F, char(0xE8), 0x65, 0x74, 0};
+inline constexpr char diameterName[] = {0x50, 0x72, char(0xF9), 0x6D, char(0xEC), 0x72, 0};
+inline constexpr char flashName[] = {0x5A, char(0xE1), 0x62, 0x6C, 0x65, 0x73, 0x6B, 0x79, 0};
+
+// The box texts, code page 1250 bytes.
+inline constexpr char boxCaption[] = "Registr";
+inline constexpr char openBox[] = "Nepovedlo se otev\xF8\xEDt/vytvo\xF8it kl\xED\xE8";
+inline constexpr char closeBox[] = "Nepovedlo se uzav\xF8\xEDt kl\xED\xE8";
+inline constexpr char countBox[] = "Hodnotu <NumOfBubbles> nelze zapsat";
+inline constexpr char diameterBox[] = "Hodnotu <D> nelze zapsat";
+inline constexpr char flashBox[] = "Hodnotu <osvit> nelze zapsat";
+
+struct Settings {
+    std::int32_t count;
+    std::int32_t diameter;
+    std::int32_t flash;
+    bool operator==(const Settings&) const = default;
+};
+void PrintTo(const Settings& s, std::ostream* os);
+
+constexpr Settings defaults{32, 50, 0};
+// Settings a load must leave alone show up as these.
+constexpr Settings sentinels{static_cast<std::int32_t>(0xDEADBEEF), static_cast<std::int32_t>(0xDEADBEEF),
+                             static_cast<std::int32_t>(0xDEADBEEF)};
+
+Settings WorldSettings();
+void SetWorldSettings(const Settings& s);
+
+// One value as it lies in the registry.
+struct RawValue {
+    DWORD type;
+    std::vector<BYTE> data;
+    bool operator==(const RawValue&) const = default;
+};
+RawValue Dword(std::int32_t v);
+RawValue Binary(std::vector<BYTE> bytes);
+RawValue AnsiString(const char* text);  // REG_SZ with its terminator
+
+bool KeyExists();
+void DeleteKey();
+// Creates the key (empty unless values are given) with the test's own, real registry calls.
+void PutValue(const char* name, const RawValue& value);
+void PutSettings(const Settings& s);
+std::optional<RawValue> GetValue(const char* name);
+std::vector<std::string> ValueNames();    // ANSI names, in the key's order
+std::vector<std::wstring> ValueNamesW();  // the same names as Unicode
+
+// One box the store asked for.
+struct Box {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+    bool operator==(const Box&) const = default;
+};
+void PrintTo(const Box& b, std::ostream* os);
+extern std::vector<Box> boxes;
+std::vector<Box> ErrorBoxes(HWND owner, const std::vector<const char*>& texts);
+
+// One registry call the store made, with what the test wants to know of its arguments.
+struct Call {
+    enum Kind { Create, Query, Set, Close } kind;
+    HKEY key;          // the key it acted on (the root for Create)
+    std::string name;  // subkey or value name
+    LONG result;
+    // Create: options and access; Query: whether a type was asked for and the size on entry.
+    DWORD options = 0;
+    REGSAM access = 0;
+    bool typeAsked = false;
+    DWORD sizeOnEntry = 0;
+    DWORD setType = 0;
+    DWORD setSize = 0;
+};
+extern std::vector<Call> calls;
+
+// Failures injected into the store's calls; every call is recorded and, unless it is to fail,
+// made for real.
+struct Faults {
+    bool open = false;                // RegCreateKeyExA fails and leaves a stale handle behind
+    unsigned failedSets = 0;          // the values whose RegSetValueExA fails, of the bits below
+    bool close = false;               // RegCloseKey closes the key but reports failure
+};
+extern Faults faults;
+constexpr unsigned countSet = 1, diameterSet = 2, flashSet = 4;
+
+// A handle that was valid once and has been closed: what a failed open must not leave behind.
+HKEY StaleKey();
+
+// Owns the registry key, the world's settings, the seam and the recorders for one test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A top-level window to own the boxes.
+HWND MakeOwner();
+
+// Runs a dialog modally as the program does and runs script inside its modal loop once it is up.
+// Returns what DialogBoxParamA returned, or notEnded when the script left the dialog open.
+constexpr INT_PTR notEnded = 0x7E57;
+INT_PTR RunDialog(int templateId, DLGPROC proc, const std::function<void(HWND)>& script);
+
+// Hands what is queued to the dialog's own loop handling, as the modal loop would.
+void Pump(HWND dialog);
+std::string FieldText(HWND dialog, int field);
+void TypeInto(HWND dialog, int field, const char* keys);  // keystrokes at the end of the field
+void PressKey(HWND dialog, WPARAM key);                   // to the control with the focus
+void ClickBackground(HWND dialog);                        // left press and release between the buttons
+// A real left click with the pointer, at a point given in the dialog's units.
+void ClickWithMouse(HWND dialog, int dialogX, int dialogY);
+
+}  // namespace settingstest
