@@ -1,0 +1,87 @@
+// e2e-dialog: works a dialog of another process as a user's hands would, through its controls.
+//   e2e-dialog (--title-hex HEX | --hwnd HWND) [--timeout MS] ACTION...
+//   get ID          prints "text ID HEX" with the field's text bytes (WM_GETTEXT)
+//   set ID TEXT     replaces the control's text (WM_SETTEXT; the field notifies its dialog)
+//   click ID        posts BM_CLICK to the button (sent, it would act only after a timeout)
+//   rect ID         prints "rect ID l,t,r,b" in screen coordinates (ID 0: the dialog)
+//   sysclose        posts the close-box command
+//   focus           prints "focus ACTIVE-IS-DIALOG FOCUS-ID" of the dialog's thread (-1: none)
+//   wait MS         lets MS milliseconds pass
+#include "helper_common.h"
+
+namespace {
+
+HWND Control(HWND dialog, const char* id) {
+    const int number = std::atoi(id);
+    return number == 0 ? dialog : GetDlgItem(dialog, number);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string title;
+    HWND dialog = nullptr;
+    DWORD timeoutMs = 5000;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--title-hex" && i + 1 < argc) title = e2e::FromHex(argv[++i]);
+        else if (option == "--hwnd" && i + 1 < argc) dialog = e2e::AsWindow(e2e::ParseHandle(argv[++i]));
+        else if (option == "--timeout" && i + 1 < argc) timeoutMs = std::strtoul(argv[++i], nullptr, 0);
+        else break;
+    }
+    const DWORD start = GetTickCount();
+    while (dialog == nullptr && !title.empty()) {
+        dialog = FindWindowA(nullptr, title.c_str());
+        if (dialog != nullptr || GetTickCount() - start >= timeoutMs) break;
+        Sleep(30);
+    }
+    if (dialog == nullptr || !IsWindow(dialog)) {
+        std::printf("none\n");
+        return 1;
+    }
+    bool ok = true;
+    for (; i < argc; ++i) {
+        const std::string action = argv[i];
+        const bool more = i + 1 < argc;
+        if (action == "get" && more) {
+            HWND control = Control(dialog, argv[++i]);
+            char text[1024] = {};
+            DWORD_PTR length = 0;
+            ok &= control != nullptr &&
+                  SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                                      SMTO_ABORTIFHUNG, 3000, &length) != 0;
+            std::printf("text %s %s\n", argv[i], e2e::Hex(text, std::strlen(text)).c_str());
+        } else if (action == "set" && i + 2 < argc) {
+            HWND control = Control(dialog, argv[i + 1]);
+            DWORD_PTR result = 0;
+            ok &= control != nullptr &&
+                  SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[i + 2]), SMTO_ABORTIFHUNG,
+                                      3000, &result) != 0;
+            i += 2;
+        } else if (action == "click" && more) {
+            HWND control = Control(dialog, argv[++i]);
+            ok &= control != nullptr && PostMessageA(control, BM_CLICK, 0, 0) != 0;
+        } else if (action == "rect" && more) {
+            HWND control = Control(dialog, argv[++i]);
+            RECT rect{};
+            ok &= control != nullptr && GetWindowRect(control, &rect) != 0;
+            std::printf("rect %s %ld,%ld,%ld,%ld\n", argv[i], rect.left, rect.top, rect.right, rect.bottom);
+        } else if (action == "sysclose") {
+            ok &= PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0) != 0;
+        } else if (action == "focus") {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            ok &= GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) != 0;
+            std::printf("focus %d %d\n", info.hwndActive == dialog ? 1 : 0,
+                        info.hwndFocus == nullptr ? -1 : (info.hwndFocus == dialog ? 0 : GetDlgCtrlID(info.hwndFocus)));
+        } else if (action == "wait" && more) {
+            Sleep(std::strtoul(argv[++i], nullptr, 0));
+        } else {
+            std::printf("usage error at %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,142 @@
+// e2e-reg: sets, lists and removes the saver's registry values from outside, with the ANSI API.
+//   e2e-reg delete                      removes HKCU\ScreenSaver.Plovatky with all its values
+//   e2e-reg dump                        one line per value: name type size data-hex [number]
+//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash or a literal name
+//   e2e-reg string NAME TEXT            REG_SZ with its terminator
+//   e2e-reg binary NAME HEX             REG_BINARY of the given bytes (any length, also 0)
+//   e2e-reg lock | unlock               makes the key unavailable for writing, and back
+// Several commands may follow each other on one line; the exit code is 0 when all worked.
+#include "helper_common.h"
+
+#include <aclapi.h>
+
+namespace {
+
+const char* TypeName(DWORD type) {
+    switch (type) {
+    case REG_DWORD: return "REG_DWORD";
+    case REG_SZ: return "REG_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_QWORD: return "REG_QWORD";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_NONE: return "REG_NONE";
+    default: return "REG_OTHER";
+    }
+}
+
+LONG OpenKey(HKEY* key, REGSAM access) {
+    return RegCreateKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                           nullptr, key, nullptr);
+}
+
+bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    LONG result = OpenKey(&key, KEY_SET_VALUE);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(key, e2e::ValueName(alias), 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+    }
+    if (result != ERROR_SUCCESS) std::printf("error set %s %ld\n", alias, result);
+    return result == ERROR_SUCCESS;
+}
+
+bool Dump() {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, KEY_READ, &key);
+    if (result != ERROR_SUCCESS) {
+        std::printf("nokey %ld\n", result);
+        return true;
+    }
+    std::printf("key\n");
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        BYTE data[65536];
+        DWORD dataSize = sizeof data;
+        DWORD type = 0;
+        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        const char* alias = e2e::ValueAlias(name);
+        std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize);
+        std::printf("value %s %s %lu %s", shown.c_str(), TypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
+        if (type == REG_DWORD && dataSize == 4) {
+            LONG number;
+            std::memcpy(&number, data, 4);
+            std::printf(" %ld", number);
+        }
+        std::printf("\n");
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+// Replaces the key's access list with one that lets everyone read but nobody write.
+bool SetKeyAccess(bool writable) {
+    HKEY key = nullptr;
+    LONG result = OpenKey(&key, KEY_READ | WRITE_DAC);
+    if (result != ERROR_SUCCESS) {
+        std::printf("error open-dac %ld\n", result);
+        return false;
+    }
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    EXPLICIT_ACCESSA entry{};
+    entry.grfAccessPermissions = writable ? KEY_ALL_ACCESS : (KEY_READ | WRITE_DAC | READ_CONTROL);
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    PACL acl = nullptr;
+    SetEntriesInAclA(1, &entry, nullptr, &acl);
+    result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, acl, nullptr);
+    LocalFree(acl);
+    FreeSid(everyone);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+        std::printf("error setsecurity %ld\n", result);
+        return false;
+    }
+    // Report what an opener asking for reading and writing now gets.
+    HKEY probe = nullptr;
+    LONG probeResult = OpenKey(&probe, KEY_READ | KEY_WRITE);
+    if (probeResult == ERROR_SUCCESS) RegCloseKey(probe);
+    std::printf("probe %ld\n", probeResult);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string command = argv[i];
+        if (command == "delete") {
+            LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, e2e::settingsKeyName);
+            std::printf("delete %ld\n", result);
+            ok &= result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+        } else if (command == "dump") {
+            ok &= Dump();
+        } else if (command == "dword" && i + 2 < argc) {
+            DWORD value = static_cast<DWORD>(std::strtoll(argv[i + 2], nullptr, 0));
+            ok &= SetValue(argv[i + 1], REG_DWORD, &value, 4);
+            i += 2;
+        } else if (command == "string" && i + 2 < argc) {
+            ok &= SetValue(argv[i + 1], REG_SZ, argv[i + 2], static_cast<DWORD>(std::strlen(argv[i + 2]) + 1));
+            i += 2;
+        } else if (command == "binary" && i + 2 < argc) {
+            std::string bytes = e2e::FromHex(argv[i + 2]);
+            ok &= SetValue(argv[i + 1], REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+            i += 2;
+        } else if (command == "lock" || command == "unlock") {
+            ok &= SetKeyAccess(command == "unlock");
+        } else {
+            std::printf("usage error at %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}

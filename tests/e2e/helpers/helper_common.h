@@ -1,0 +1,108 @@
+// Small pieces shared by the end-to-end helper programs: argument parsing,
+// hex texts, finding windows of other processes and a message-pumping wait.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace e2e {
+
+// The registry key and value names of the saver, as code-page-1250 bytes.
+inline constexpr char settingsKeyName[] = "ScreenSaver.Plovatky";
+inline constexpr char countName[] = "\x50\x6F\xE8\x65\x74";                  // Počet
+inline constexpr char diameterName[] = "\x50\x72\xF9\x6D\xEC\x72";           // Průměr
+inline constexpr char flashName[] = "\x5A\xE1\x62\x6C\x65\x73\x6B\x79";      // Záblesky
+
+// Short ASCII aliases for the value names, so that no Czech text has to pass a command line.
+inline const char* ValueName(const char* alias) {
+    if (std::strcmp(alias, "count") == 0) return countName;
+    if (std::strcmp(alias, "diameter") == 0) return diameterName;
+    if (std::strcmp(alias, "flash") == 0) return flashName;
+    return alias;
+}
+
+inline const char* ValueAlias(const char* name) {
+    if (std::strcmp(name, countName) == 0) return "count";
+    if (std::strcmp(name, diameterName) == 0) return "diameter";
+    if (std::strcmp(name, flashName) == 0) return "flash";
+    return nullptr;
+}
+
+inline std::string Hex(const void* data, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+inline std::string FromHex(const char* hex) {
+    std::string out;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+        char pair[3] = {hex[i], hex[i + 1], 0};
+        out += static_cast<char>(std::strtoul(pair, nullptr, 16));
+    }
+    return out;
+}
+
+inline unsigned long ParseHandle(const char* text) { return std::strtoul(text, nullptr, 0); }
+
+inline HWND AsWindow(unsigned long value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(value)); }
+
+inline unsigned long WindowNumber(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window));
+}
+
+// Runs this thread's messages until the deadline or until done() holds.
+template <typename Done>
+bool PumpUntil(DWORD timeoutMs, Done done) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+inline std::string WindowTextHex(HWND window) {
+    char text[512] = {};
+    int length = GetWindowTextA(window, text, sizeof text);
+    return Hex(text, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+inline std::string ClassName(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// One line describing a window: handle, process, class, caption bytes, rectangles, styles.
+inline void PrintWindow(const char* tag, HWND window) {
+    RECT outer{}, client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    std::printf("%s hwnd=%lu pid=%lu class=%s caption=%s rect=%ld,%ld,%ld,%ld client=%ld,%ld "
+                "style=%08lx exstyle=%08lx visible=%d\n",
+                tag, WindowNumber(window), pid, ClassName(window).c_str(), WindowTextHex(window).c_str(),
+                outer.left, outer.top, outer.right, outer.bottom, client.right, client.bottom,
+                static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+                static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+                IsWindowVisible(window) ? 1 : 0);
+    std::fflush(stdout);
+}
+
+}  // namespace e2e

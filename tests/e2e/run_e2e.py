@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""End-to-end tests of plovatky.scr: runs one group of cases against the built program.
+
+The caller provides the environment: DISPLAY (an Xvfb started with -noreset), WINEPREFIX with
+a running wineserver, and a Czech LANG, as scripts/lib/wine-env.sh sets them up.
+
+  run_e2e.py --scr build/.../plovatky.scr --helpers DIR --work DIR --group NAME [-k PATTERN]
+"""
+import argparse
+import importlib
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+
+GROUPS = {
+    "modes": "test_modes",
+    "fullscreen": "test_fullscreen",
+    "settings_used": "test_settings_used",
+    "preview": "test_preview",
+    "dialog": "test_dialog",
+    "bad_input": "test_bad_input",
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--scr", required=True)
+    parser.add_argument("--helpers", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--group", action="append", choices=sorted(GROUPS), help="default: all groups")
+    parser.add_argument("-k", dest="pattern", action="append", help="only cases whose name holds this")
+    args = parser.parse_args()
+
+    for name in ("DISPLAY", "WINEPREFIX"):
+        if not os.environ.get(name):
+            print("run_e2e: %s is not set; start Xvfb and wineserver first (scripts/lib/wine-env.sh)" % name)
+            return 2
+    for path in (args.scr, args.helpers):
+        if not os.path.exists(path):
+            print("run_e2e: %s does not exist; build the plovatky and e2e-helpers targets" % path)
+            return 2
+
+    harness.E2eCase.harness = harness.Harness(args.scr, args.helpers, args.work)
+    loader = unittest.TestLoader()
+    if args.pattern:
+        loader.testNamePatterns = ["*%s*" % p for p in args.pattern]
+    suite = unittest.TestSuite()
+    for group in args.group or sorted(GROUPS):
+        suite.addTests(loader.loadTestsFromModule(importlib.import_module(GROUPS[group])))
+
+    started = time.monotonic()
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    harness.E2eCase.harness.end_leftovers()
+    print("e2e: %d cases in %.1f s" % (result.testsRun, time.monotonic() - started))
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
