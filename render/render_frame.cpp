@@ -3,6 +3,7 @@
 
 #include "res/resource.h"
 #include "render/gdi_seam.h"
+#include "render/reach.h"
 #include "render/surfaces.h"
 #include "render/text_overlays.h"
 #include "sim/world.h"
@@ -54,15 +55,21 @@ bool EnsureFrameBitmap(const sim::World& w) {
 }
 
 void DrawBubble(const sim::Bubble& b, const sim::World& w) {
-    // The DC pen is selected for the whole frame; only its colour changes per bubble.
-    SetDCPenColor(memoryDC, b.colour);
-    // Equal start and end points: the whole outline of the inscribed circle.
-    Arc(memoryDC, b.left, b.top, b.right, b.bottom, 0, 0, 0, 0);
+    // An outline that cannot reach the frame is left out: it would show nothing, and
+    // GDI (Wine's above all) fails badly on the huge ones extreme diameters make.
+    if (OutlineCanReachFrame(b.left, b.top, b.right, b.bottom, w.screenWidth, w.screenHeight)) {
+        // The DC pen is selected for the whole frame; only its colour changes per bubble.
+        SetDCPenColor(memoryDC, b.colour);
+        // Equal start and end points: the whole outline of the inscribed circle.
+        Arc(memoryDC, b.left, b.top, b.right, b.bottom, 0, 0, 0, 0);
+    }
 
     // A glint that could not be loaded is simply not drawn; the next frame tries again.
-    if (glintBitmap != nullptr) {
-        DrawStateA(memoryDC, nullptr, nullptr, reinterpret_cast<LPARAM>(glintBitmap), 0,
-                   sim::WrapAdd(b.left, w.glintOffset), sim::WrapAdd(b.top, w.glintOffset),
+    const std::int32_t glintX = sim::WrapAdd(b.left, w.glintOffset);
+    const std::int32_t glintY = sim::WrapAdd(b.top, w.glintOffset);
+    if (glintBitmap != nullptr &&
+        GlintCanReachFrame(glintX, glintY, w.glintWidth, w.glintHeight, w.screenWidth, w.screenHeight)) {
+        DrawStateA(memoryDC, nullptr, nullptr, reinterpret_cast<LPARAM>(glintBitmap), 0, glintX, glintY,
                    w.glintWidth, w.glintHeight, DST_BITMAP);
     }
 }

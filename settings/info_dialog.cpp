@@ -13,33 +13,38 @@ constexpr int infoWidth = 285;   // outer size, frame and caption included
 constexpr int infoHeight = 295;
 
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
-void PlaceInfoDialog(HWND dialog) {
+void PlaceInfoDialog(HWND dialog, UINT flags) {
     const sim::World& w = sim::world;
     const std::int32_t x = sim::WrapSub(w.screenWidth / 2, infoOffset);
     const std::int32_t y = sim::WrapSub(w.screenHeight / 2, infoOffset);
-    SetWindowPos(dialog, HWND_TOPMOST, x, y, infoWidth, infoHeight, 0);
+    SetWindowPos(dialog, HWND_TOPMOST, x, y, infoWidth, infoHeight, flags);
 }
 
 void OnInfoInit(HWND dialog) {
-    PlaceInfoDialog(dialog);
+    PlaceInfoDialog(dialog, 0);
 }
 
 // infoOpen is cleared before the dialog ends, so that the saver's focus rule applies again.
 void OnInfoCommand(HWND dialog, WPARAM wParam) {
+    bool ended = false;
     switch (LOWORD(wParam)) {
     case IDOK:
         sim::world.infoOpen = 0;
         EndDialog(dialog, IDOK);
+        ended = true;
         break;
     case IDCANCEL:
         sim::world.infoOpen = 0;
         EndDialog(dialog, IDCANCEL);
+        ended = true;
         break;
     default:
         break;
     }
-    // The dialog stays on screen until this procedure returns, so it is placed again.
-    PlaceInfoDialog(dialog);
+    // The dialog is placed again after every command. Once it has ended, EndDialog has
+    // already handed the focus back to the saver, and activating the dialog once more
+    // would take it away again: with infoOpen cleared the saver would end.
+    PlaceInfoDialog(dialog, ended ? SWP_NOACTIVATE : 0);
 }
 
 }  // namespace

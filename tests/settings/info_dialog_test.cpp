@@ -108,5 +108,67 @@ TEST_F(InfoDialogTest, OtherCommandsPlaceTheDialogAgain) {
     EXPECT_EQ(sim::world.infoOpen, 1);
 }
 
+// The saver behind the dialog ends when it loses the focus while infoOpen is 0. Closing
+// the dialog hands the focus back to the window behind, and it must stay there.
+int focusLostWhileClosed = 0;
+
+LRESULT CALLBACK BehindWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KILLFOCUS && sim::world.infoOpen == 0) ++focusLostWhileClosed;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PumpFor(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < milliseconds) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+}
+
+TEST_F(InfoDialogTest, ClosingLeavesTheFocusWithTheWindowBehind) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = BehindWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "InfoDialogTestBehind";
+    RegisterClassExA(&windowClass);
+    HWND behind = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  1024, 768, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(behind, nullptr);
+    SetForegroundWindow(behind);
+    SetFocus(behind);
+    PumpFor(100);
+    ASSERT_EQ(GetFocus(), behind);
+
+    struct Case {
+        const char* name;
+        void (*end)(HWND);
+    } cases[] = {
+        {"Enter key", [](HWND d) { PressKey(d, VK_RETURN); }},
+        {"Escape key", [](HWND d) { PressKey(d, VK_ESCAPE); }},
+        {"IDOK command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }},
+        {"IDCANCEL command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        focusLostWhileClosed = 0;
+        sim::world.infoOpen = 1;
+        RunInfoDialog([&](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, IDOK));
+            c.end(dialog);
+        });
+        PumpFor(300);
+        EXPECT_EQ(focusLostWhileClosed, 0);
+        EXPECT_EQ(GetFocus(), behind);
+        SetFocus(behind);
+    }
+    DestroyWindow(behind);
+    UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance);
+}
+
 }  // namespace
 }  // namespace settingstest
