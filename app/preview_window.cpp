@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/frame_timer.h"
+#include "app/window_surfaces.h"
 #include "render/render_frame.h"
 #include "render/surfaces.h"
 #include "settings/settings_store.h"
@@ -29,8 +30,7 @@ void OnPreviewCreate(HWND window) {
     sim::SeedBubbles(w);
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    windowDC = GetDC(window);
-    memoryDC = CreateCompatibleDC(windowDC);
+    OpenWindowSurfaces(window);
     LoadSettings(window, LoadForm::Preview);
 }
 
@@ -48,11 +48,7 @@ void OnPreviewPaint(HWND window) {
 
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
-    ReleaseFrameObjects();
-    if (memoryDC != nullptr) {
-        DeleteDC(memoryDC);
-        memoryDC = nullptr;
-    }
+    ReleaseWindowSurfaces();
     PostQuitMessage(0);
 }
 

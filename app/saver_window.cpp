@@ -3,6 +3,7 @@
 
 #include "app/frame_timer.h"
 #include "app/process_start.h"
+#include "app/window_surfaces.h"
 #include "render/render_frame.h"
 #include "render/surfaces.h"
 #include "res/resource.h"
@@ -45,8 +46,7 @@ void OnSaverCreate(HWND window) {
     SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
     w.startTick = GetTickCount();
     sim::SeedBubbles(w);
-    windowDC = GetDC(window);
-    memoryDC = CreateCompatibleDC(windowDC);
+    OpenWindowSurfaces(window);
     GetCursorPos(&startCursor);
     // Nothing is drawn here: the first frame comes with the first tick.
 }
@@ -102,14 +102,8 @@ void StopSaver() {
     if (saverStopping) return;
     saverStopping = true;
     KillTimer(mainWindow, frameTimerId);
-    // The renderer's kept objects come out of memoryDC before it goes; the renderer itself
-    // may already have deleted memoryDC after a failed frame bitmap.
-    ReleaseFrameObjects();
-    if (memoryDC != nullptr) {
-        DeleteDC(memoryDC);
-        memoryDC = nullptr;
-    }
-    // windowDC is not released and the window is not destroyed: both go with the process.
+    ReleaseWindowSurfaces();
+    // The window is not destroyed: it goes with the process.
     PostQuitMessage(0);
 }
 
