@@ -225,7 +225,10 @@ Frame RenderFixture::RenderAndCapture() const {
     return Capture();
 }
 
-Box Find(const Frame& f, bool (*pick)(COLORREF)) {
+namespace {
+
+template <typename Pick>
+Box FindWhere(const Frame& f, Pick pick) {
     Box b;
     for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {
@@ -246,25 +249,14 @@ Box Find(const Frame& f, bool (*pick)(COLORREF)) {
     return b;
 }
 
+}  // namespace
+
+Box Find(const Frame& f, bool (*pick)(COLORREF)) {
+    return FindWhere(f, pick);
+}
+
 Box FindColour(const Frame& f, COLORREF c) {
-    Box b;
-    for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) {
-            if (f.At(x, y) != c) {
-                continue;
-            }
-            if (b.count++ == 0) {
-                b.minX = b.maxX = x;
-                b.minY = b.maxY = y;
-            } else {
-                b.minX = std::min(b.minX, x);
-                b.maxX = std::max(b.maxX, x);
-                b.minY = std::min(b.minY, y);
-                b.maxY = std::max(b.maxY, y);
-            }
-        }
-    }
-    return b;
+    return FindWhere(f, [c](COLORREF pixel) { return pixel == c; });
 }
 
 int CountNonBlack(const Frame& f) {
