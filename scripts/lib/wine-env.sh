@@ -18,18 +18,29 @@ wine_env_start() {
     wine_env_vars "$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
 
     if [ -z "${WINE_ENV_KEEP_DISPLAY:-}" ]; then
-        local d=91
-        while [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; do d=$((d + 1)); done
+        # Xvfb picks a free display itself and names it on the descriptor once it is ready:
+        # a number taken by another server (its lock file hidden from us, say, in a chroot
+        # sharing the abstract socket names) is then never chosen.
+        local numberFile
+        numberFile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX") || return 1
         # -noreset: otherwise the server resets whenever its last client leaves,
         # and pointer positions set by the tests are lost.
-        Xvfb ":$d" -screen 0 "${size}x24" -noreset -nolisten tcp </dev/null >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp \
+            3>"$numberFile" </dev/null >/dev/null 2>&1 &
         WINE_ENV_XVFB_PID=$!
-        export DISPLAY=":$d"
         local i
-        for i in $(seq 100); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
+        for i in $(seq 200); do
+            [ -s "$numberFile" ] && break
+            kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null || break
+            sleep 0.05
         done
+        if [ ! -s "$numberFile" ]; then
+            echo "wine-env: the virtual X screen did not start" >&2
+            rm -f "$numberFile"
+            return 1
+        fi
+        export DISPLAY=":$(tr -dc '0-9' < "$numberFile")"
+        rm -f "$numberFile"
     fi
 
     # Wine's services must not inherit the caller's pipes, or a test runner waits on them forever.
