@@ -1,7 +1,9 @@
 """Runs the saver and the helper programs under Wine and drives the X screen as a user would.
 
 Every wait is a poll with a deadline; every process started here is ended here, by its own
-pid or by a message to its own window, never by name.
+pid or by a message to its own window, never by name. What is counted (crash handlers) is
+counted only among the processes of this test's own prefix: other Wine programs may run on
+the same machine.
 """
 import os
 import subprocess
@@ -26,6 +28,8 @@ FIELDS = (COUNT_FIELD, DIAMETER_FIELD, FLASH_FIELD)
 START_POINTER = (500, 400)
 
 WINE_CRASH_EXIT = 5
+
+WINE_ENV_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "wine-env.sh")
 
 
 def cp1250_hex(text):
@@ -68,6 +72,38 @@ def window_info(line):
         info["caption"] = bytes.fromhex(info.get("caption", ""))
         info["hwnd"] = int(info["hwnd"])
     return info
+
+
+def prefix_processes(prefix):
+    """The command lines of the processes whose WINEPREFIX is the given prefix."""
+    wanted = os.path.realpath(prefix)
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environ = f.read().split(b"\0")
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        except OSError:
+            continue  # gone meanwhile, or not ours to read
+        for entry in environ:
+            if entry.startswith(b"WINEPREFIX="):
+                if os.path.realpath(os.fsdecode(entry[len(b"WINEPREFIX="):])) == wanted:
+                    found.append(cmdline)
+                break
+    return found
+
+
+def clone_prefix(path):
+    """A prefix of its own at path, cloned from the warm template of scripts/lib/wine-env.sh."""
+    template = os.environ.get("PLOVATKY_WINE_TEMPLATE")
+    if not template:
+        raise AssertionError("PLOVATKY_WINE_TEMPLATE is not set; run the case through scripts/wine-box")
+    subprocess.run(["bash", "-c", '. "$0"; wine_prefix_clone "$1" "$2"', WINE_ENV_LIB, template, path],
+                   check=True, timeout=120, stdin=subprocess.DEVNULL)
+    return path
 
 
 class WineProcess:
@@ -150,8 +186,8 @@ class Harness:
         return self.start([os.path.join(self.helpers, name + ".exe")] + [str(a) for a in args], env)
 
     def winedbg_count(self):
-        out = subprocess.run(["ps", "-eo", "args"], capture_output=True, text=True).stdout
-        return sum(1 for line in out.splitlines() if "winedbg" in line.lower())
+        """Crash handlers running in this test's prefix."""
+        return sum(1 for cmdline in prefix_processes(self.env["WINEPREFIX"]) if "winedbg" in cmdline.lower())
 
     # --- windows -----------------------------------------------------------------------
 

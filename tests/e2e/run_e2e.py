@@ -2,9 +2,12 @@
 """End-to-end tests of plovatky.scr: runs one group of cases against the built program.
 
 The caller provides the environment: DISPLAY (an Xvfb started with -noreset), WINEPREFIX with
-a running wineserver, and a Czech LANG, as scripts/lib/wine-env.sh sets them up.
+a running wineserver, and a Czech LANG, as scripts/wine-box sets them up; ctest runs every
+case in a box of its own.
 
-  run_e2e.py --scr build/.../plovatky.scr --helpers DIR --work DIR --group NAME [-k PATTERN]
+  run_e2e.py --scr build/.../plovatky.scr --helpers DIR --work DIR [--group NAME] [-k PATTERN]
+  run_e2e.py ... --case test_modes.Modes.test_mode_table     one case by its full name
+  run_e2e.py --list                                          the full names of all cases
 """
 import argparse
 import importlib
@@ -27,14 +30,33 @@ GROUPS = {
 }
 
 
+def case_names(suite):
+    for item in suite:
+        if isinstance(item, unittest.TestSuite):
+            yield from case_names(item)
+        else:
+            yield item.id()
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scr", required=True)
-    parser.add_argument("--helpers", required=True)
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--scr")
+    parser.add_argument("--helpers")
+    parser.add_argument("--work")
     parser.add_argument("--group", action="append", choices=sorted(GROUPS), help="default: all groups")
     parser.add_argument("-k", dest="pattern", action="append", help="only cases whose name holds this")
+    parser.add_argument("--case", action="append", help="one case by its full name (see --list)")
+    parser.add_argument("--list", action="store_true", help="print the group and full name of every case")
     args = parser.parse_args()
+
+    loader = unittest.TestLoader()
+    if args.list:
+        for group in sorted(GROUPS):
+            for name in case_names(loader.loadTestsFromModule(importlib.import_module(GROUPS[group]))):
+                print(group, name)
+        return 0
+    if not (args.scr and args.helpers and args.work):
+        parser.error("--scr, --helpers and --work are needed to run cases")
 
     for name in ("DISPLAY", "WINEPREFIX"):
         if not os.environ.get(name):
@@ -46,12 +68,14 @@ def main():
             return 2
 
     harness.E2eCase.harness = harness.Harness(args.scr, args.helpers, args.work)
-    loader = unittest.TestLoader()
     if args.pattern:
         loader.testNamePatterns = ["*%s*" % p for p in args.pattern]
     suite = unittest.TestSuite()
-    for group in args.group or sorted(GROUPS):
-        suite.addTests(loader.loadTestsFromModule(importlib.import_module(GROUPS[group])))
+    if args.case:
+        suite.addTests(loader.loadTestsFromNames(args.case))
+    else:
+        for group in args.group or sorted(GROUPS):
+            suite.addTests(loader.loadTestsFromModule(importlib.import_module(GROUPS[group])))
 
     started = time.monotonic()
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)

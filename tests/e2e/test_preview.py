@@ -6,11 +6,12 @@ a prefix of its own, with its own wineserver, because it changes the screen size
 prefix's later processes see.
 """
 import os
+import shutil
 import subprocess
 import time
 
 import screen
-from harness import PREVIEW_CAPTION, E2eCase, poll, windows_path
+from harness import PREVIEW_CAPTION, E2eCase, clone_prefix, poll, windows_path
 
 WS_CHILD = 0x40000000
 
@@ -59,19 +60,17 @@ class PreviewPixels(E2eCase):
     def setUpClass(cls):
         h = cls.harness
         cls.env = dict(h.env)
-        cls.env["WINEPREFIX"] = os.path.join(os.path.dirname(h.work), "wineprefix-desktop")
+        cls.env["WINEPREFIX"] = clone_prefix(os.path.join(h.work, "wineprefix-desktop"))
         quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=cls.env)
         # Its own server, with Wine's services kept away from this runner's pipes.
         subprocess.run(["wineserver", "-p"], timeout=60, **quiet)
-        first = not os.path.exists(os.path.join(cls.env["WINEPREFIX"], "system.reg"))
-        subprocess.run(["wine", "wineboot"] + (["-i"] if first else []), timeout=300, **quiet)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
-                        "REG_DWORD", "/d", "0", "/f"], timeout=60, **quiet)
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], timeout=60, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, env=cls.env)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=cls.env)
+        subprocess.run(["wineserver", "-k"], timeout=60, **quiet)
+        subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
+        shutil.rmtree(cls.env["WINEPREFIX"], ignore_errors=True)
 
     def desktop_window(self):
         out = subprocess.run(["xdotool", "search", "--name", "^%s - Wine desktop$" % DESKTOP_NAME],
