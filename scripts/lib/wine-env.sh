@@ -72,6 +72,10 @@ wine_prefix_settings() {
         </dev/null >/dev/null 2>&1
     timeout 60 wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
         </dev/null >/dev/null 2>&1
+    # There is no window manager on these screens. Left managed, every window with a caption
+    # that Wine hides or destroys waits 2 s for a manager to withdraw it first.
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        </dev/null >/dev/null 2>&1
     return 0
 }
 

@@ -117,7 +117,10 @@ LRESULT CALLBACK BehindWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void PumpFor(DWORD milliseconds) {
+// Dispatches this thread's messages until done() holds or the milliseconds have passed;
+// gives done() at the end. With no condition it pumps the whole time: a window in which a
+// late message (a focus loss) would show itself.
+bool PumpFor(DWORD milliseconds, bool (*done)() = nullptr) {
     const DWORD start = GetTickCount();
     MSG message;
     while (GetTickCount() - start < milliseconds) {
@@ -125,9 +128,13 @@ void PumpFor(DWORD milliseconds) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        if (done != nullptr && done()) return true;
         Sleep(10);
     }
+    return done != nullptr && done();
 }
+
+HWND behindWindow = nullptr;
 
 TEST_F(InfoDialogTest, ClosingLeavesTheFocusWithTheWindowBehind) {
     WNDCLASSEXA windowClass = {};
@@ -139,9 +146,10 @@ TEST_F(InfoDialogTest, ClosingLeavesTheFocusWithTheWindowBehind) {
     HWND behind = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
                                   1024, 768, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(behind, nullptr);
+    behindWindow = behind;
     SetForegroundWindow(behind);
     SetFocus(behind);
-    PumpFor(100);
+    PumpFor(5000, [] { return GetFocus() == behindWindow; });
     ASSERT_EQ(GetFocus(), behind);
 
     struct Case {
@@ -161,6 +169,7 @@ TEST_F(InfoDialogTest, ClosingLeavesTheFocusWithTheWindowBehind) {
             SetFocus(GetDlgItem(dialog, IDOK));
             c.end(dialog);
         });
+        // A focus loss after the close would arrive within this time.
         PumpFor(300);
         EXPECT_EQ(focusLostWhileClosed, 0);
         EXPECT_EQ(GetFocus(), behind);

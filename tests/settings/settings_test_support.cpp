@@ -321,11 +321,23 @@ void ClickWithMouse(HWND dialog, int dialogX, int dialogY) {
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof(INPUT));
-    // The press and release come back through the display server; wait for them to arrive.
-    for (int i = 0; i < 50; ++i) {
-        Pump(dialog);
-        Sleep(10);
+    // The press and release come back through the display server: pump until the release
+    // has been dispatched (to whichever window lies under the pointer), within a deadline.
+    const DWORD start = GetTickCount();
+    bool released = false;
+    while (!released && GetTickCount() - start < 5000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            released = released || msg.message == WM_LBUTTONUP;
+            if (!IsDialogMessageA(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        if (!released) Sleep(10);
     }
+    EXPECT_TRUE(released) << "the mouse click did not arrive";
+    Pump(dialog);
 }
 
 }  // namespace settingstest
