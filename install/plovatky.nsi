@@ -23,6 +23,7 @@ Unicode true
 !define SETTINGS_KEY "ScreenSaver.Plovatky"
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_WRITE_THROUGH 8
+!define FILE_ATTRIBUTE_READONLY 1
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -138,6 +139,44 @@ Function CopyOneFile
   ${EndIf}
 FunctionEnd
 
+; Keeps the value NAME of the Programs and Features entry (TYPE Str or DWORD) in an INI file
+; of the temporary folder, or the mark that it was missing.
+!define ENTRY_BACKUP "$PLUGINSDIR\entry.ini"
+!macro SaveEntryValue TYPE NAME
+  ClearErrors
+  ReadReg${TYPE} $0 HKLM "${UNINST_KEY}" "${NAME}"
+  ${If} ${Errors}
+    WriteINIStr "${ENTRY_BACKUP}" "${NAME}" "missing" "1"
+  ${Else}
+    WriteINIStr "${ENTRY_BACKUP}" "${NAME}" "missing" "0"
+    ; Behind a mark: reading an INI value back drops the quotes around it.
+    WriteINIStr "${ENTRY_BACKUP}" "${NAME}" "value" "|$0"
+  ${EndIf}
+!macroend
+!macro RestoreEntryValue TYPE NAME
+  ReadINIStr $0 "${ENTRY_BACKUP}" "${NAME}" "missing"
+  ${If} $0 == "0"
+    ReadINIStr $0 "${ENTRY_BACKUP}" "${NAME}" "value"
+    StrCpy $0 $0 "" 1
+    WriteReg${TYPE} HKLM "${UNINST_KEY}" "${NAME}" $0
+  ${Else}
+    DeleteRegValue HKLM "${UNINST_KEY}" "${NAME}"
+  ${EndIf}
+!macroend
+
+; Fails the install when the file $1 exists but may not be written: Windows refuses to
+; replace a read-only file, and so does this installer everywhere.
+Function RequireWritable
+  ${If} ${FileExists} $1
+    System::Call "kernel32::GetFileAttributesW(w r1) i .r0"
+    IntOp $0 $0 & ${FILE_ATTRIBUTE_READONLY}
+    ${If} $0 != 0
+      StrCpy $R0 "Soubor $1 je jen pro čtení."
+      Call FailInstall
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 ; Undoes what this run has changed, newest first, and ends the install with exit code 2.
 ; $R0 holds the reason shown to the user.
 Function FailInstall
@@ -155,8 +194,19 @@ Function FailInstall
     ${EndIf}
   ${EndIf}
   ${If} $EntryWritten == 1
-  ${AndIf} $EntryExisted != 1
-    DeleteRegKey HKLM "${UNINST_KEY}"
+    ${If} $EntryExisted == 1
+      !insertmacro RestoreEntryValue Str "DisplayName"
+      !insertmacro RestoreEntryValue Str "DisplayIcon"
+      !insertmacro RestoreEntryValue Str "UninstallString"
+      !insertmacro RestoreEntryValue Str "QuietUninstallString"
+      !insertmacro RestoreEntryValue Str "Publisher"
+      !insertmacro RestoreEntryValue Str "DisplayVersion"
+      !insertmacro RestoreEntryValue DWORD "EstimatedSize"
+      !insertmacro RestoreEntryValue DWORD "NoModify"
+      !insertmacro RestoreEntryValue DWORD "NoRepair"
+    ${Else}
+      DeleteRegKey HKLM "${UNINST_KEY}"
+    ${EndIf}
   ${EndIf}
   ${If} $UninstPlaced == 1
     ${If} $UninstBackup != ""
@@ -205,6 +255,11 @@ Function FileBytes
 FunctionEnd
 
 Section "${PRODUCT}" SecMain
+  StrCpy $1 $Target
+  Call RequireWritable
+  StrCpy $1 "$INSTDIR\uninstall.exe"
+  Call RequireWritable
+
   ; The saver: unpacked into the temporary folder, copied beside its place under another
   ; name, and only then put in place, so that a failure leaves the old file untouched.
   File "/oname=$PLUGINSDIR\plovatky.scr" "${SCR}"
@@ -289,13 +344,21 @@ Section "${PRODUCT}" SecMain
   IntOp $3 $3 + $0
   IntOp $3 $3 + 1023
   IntOp $3 $3 / 1024
+  ; The values an earlier install wrote, kept for a roll-back.
+  !insertmacro SaveEntryValue Str "DisplayName"
+  !insertmacro SaveEntryValue Str "DisplayIcon"
+  !insertmacro SaveEntryValue Str "UninstallString"
+  !insertmacro SaveEntryValue Str "QuietUninstallString"
+  !insertmacro SaveEntryValue Str "Publisher"
+  !insertmacro SaveEntryValue Str "DisplayVersion"
+  !insertmacro SaveEntryValue DWORD "EstimatedSize"
+  !insertmacro SaveEntryValue DWORD "NoModify"
+  !insertmacro SaveEntryValue DWORD "NoRepair"
   ClearErrors
   EnumRegValue $0 HKLM "${UNINST_KEY}" 0
   ${IfNot} ${Errors}
     StrCpy $EntryExisted 1
   ${EndIf}
-  ; A value left by an older install must not outlive this one.
-  DeleteRegKey HKLM "${UNINST_KEY}"
   StrCpy $EntryWritten 1
   ClearErrors
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
