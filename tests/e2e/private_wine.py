@@ -21,7 +21,7 @@ TEMPLATE_MARK = "template-ready"
 
 # Wine's own background programs, present in every prefix that runs.
 WINE_SERVICES = ("services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe", "rpcss.exe",
-                 "svchost.exe", "conhost.exe", "wineboot.exe", "winedbg.exe", "tabtip.exe")
+                 "svchost.exe", "conhost.exe", "wineboot.exe", "tabtip.exe")
 
 
 def wine_env(prefix, display=None):
@@ -175,6 +175,10 @@ class PrivateWine:
                 continue
             found.append((int(name), cmdline))
         return found
+
+    def crash_handlers(self):
+        """The command lines of crash handlers started in this prefix: a program crashed."""
+        return [c for _, c in self.processes() if "winedbg" in c.lower()]
 
     def programs(self):
         """The command lines of the Windows programs running here, Wine's services left out."""

@@ -63,10 +63,12 @@ class InstallCase(E2eCase):
     def close_wine(self):
         if self.wine:
             try:
+                crashes = self.wine.crash_handlers()
                 self.h.end_leftovers()
             finally:
                 self.wine.stop()
                 self.wine = None
+            self.assertEqual(crashes, [], "a crash handler was started")
 
     # --- steps -----------------------------------------------------------------------
 
@@ -166,7 +168,12 @@ class InstallCase(E2eCase):
             self.assertTrue(f.read() == self.built, "%s is not the built plovatky.scr" % INSTALLED)
         self.assertEqual(self.ours_in_windows_folder(), ["plovatky.scr"])
         self.assertEqual(self.program_dir(), ["uninstall.exe"])
-        self.assertEqual(self.subkeys(UNINSTALL_ROOT).count("Plovatky"), 1)
+        self.assertEqual(self.entries_named("Plovatky"), ["Plovatky"], "Programs and Features entries")
+
+    def entries_named(self, display_name):
+        """The Programs and Features entries (subkeys) that show the given name."""
+        return [key for key in self.subkeys(UNINSTALL_ROOT)
+                if (self.values(UNINSTALL_ROOT + "\\" + key) or {}).get("DisplayName") == display_name]
 
 
 class SilentInstall(InstallCase):
@@ -252,7 +259,7 @@ class SilentUninstall(InstallCase):
                 self.assertFalse(os.path.exists(self.path(INSTALLED)), "the saver file is still there")
                 self.assertIsNone(self.program_dir(), "the program folder or uninstaller is still there")
                 self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
-                self.assertNotIn("Plovatky", self.subkeys(UNINSTALL_ROOT))
+                self.assertEqual(self.entries_named("Plovatky"), [])
                 self.assertEqual(self.chosen_saver()[0], saver_after)
                 self.assertEqual(self.h.reg_dwords() is not None, settings_kept, "the settings key")
                 if settings_kept:
