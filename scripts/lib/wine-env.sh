@@ -102,18 +102,23 @@ wine_template_ensure() {
     ) 8>"$template.lock"
 }
 
-# wine_prefix_clone TEMPLATE PREFIX: a prefix of its own from the template. The system's files
-# are shared as hard links (Wine only reads them); the registry and every file directly in
-# the prefix are real copies, since the server rewrites them.
+# wine_prefix_clone TEMPLATE PREFIX: a prefix of its own from the template. Wine's program,
+# library and data files are shared as hard links (nothing rewrites them in place); every
+# other file (the registry, the .ini files, the manifests) is a real copy, as programs and
+# the server rewrite those.
 wine_prefix_clone() {
-    local template=$1 prefix=$2 f
+    local template=$1 prefix=$2
     rm -rf "$prefix"
     cp -al "$template" "$prefix" || return 1
-    for f in "$prefix"/*.reg "$prefix"/.update-timestamp; do
-        [ -f "$f" ] && cp --remove-destination "$template/$(basename "$f")" "$f"
-    done
     rm -f "$prefix/.plovatky-ready"
-    return 0
+    (
+        cd "$template" || exit 1
+        find . -type f ! -name .plovatky-ready \
+            ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' ! -iname '*.sys' ! -iname '*.nls' \
+            ! -iname '*.ttf' ! -iname '*.ocx' ! -iname '*.acm' ! -iname '*.cpl' ! -iname '*.ax' \
+            ! -iname '*.tlb' ! -iname '*.vxd' -print0 |
+            xargs -0 -r cp --parents --remove-destination -p -t "$prefix"
+    )
 }
 
 # wine_box_start DIR [WxH]: a screen, a prefix cloned from the template and a warm server.

@@ -11,6 +11,8 @@ import tempfile
 import time
 import unittest
 
+from private_wine import clone_prefix, prefix_processes  # noqa: F401 (clone_prefix is for the cases)
+
 SETTINGS_CAPTION = 'Nastavení spořiče "Plovatky"'
 INFO_CAPTION = "Info        (Stiskněte ENTER pro ukončení)"
 SAVER_CAPTION = "Froth-Flotter"
@@ -29,7 +31,6 @@ START_POINTER = (500, 400)
 
 WINE_CRASH_EXIT = 5
 
-WINE_ENV_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "wine-env.sh")
 
 
 def cp1250_hex(text):
@@ -72,38 +73,6 @@ def window_info(line):
         info["caption"] = bytes.fromhex(info.get("caption", ""))
         info["hwnd"] = int(info["hwnd"])
     return info
-
-
-def prefix_processes(prefix):
-    """The command lines of the processes whose WINEPREFIX is the given prefix."""
-    wanted = os.path.realpath(prefix)
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = f.read().split(b"\0")
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
-        except OSError:
-            continue  # gone meanwhile, or not ours to read
-        for entry in environ:
-            if entry.startswith(b"WINEPREFIX="):
-                if os.path.realpath(os.fsdecode(entry[len(b"WINEPREFIX="):])) == wanted:
-                    found.append(cmdline)
-                break
-    return found
-
-
-def clone_prefix(path):
-    """A prefix of its own at path, cloned from the warm template of scripts/lib/wine-env.sh."""
-    template = os.environ.get("PLOVATKY_WINE_TEMPLATE")
-    if not template:
-        raise AssertionError("PLOVATKY_WINE_TEMPLATE is not set; run the case through scripts/wine-box")
-    subprocess.run(["bash", "-c", '. "$0"; wine_prefix_clone "$1" "$2"', WINE_ENV_LIB, template, path],
-                   check=True, timeout=120, stdin=subprocess.DEVNULL)
-    return path
 
 
 class WineProcess:
@@ -187,7 +156,7 @@ class Harness:
 
     def winedbg_count(self):
         """Crash handlers running in this test's prefix."""
-        return sum(1 for cmdline in prefix_processes(self.env["WINEPREFIX"]) if "winedbg" in cmdline.lower())
+        return sum(1 for _, cmdline in prefix_processes(self.env["WINEPREFIX"]) if "winedbg" in cmdline.lower())
 
     # --- windows -----------------------------------------------------------------------
 

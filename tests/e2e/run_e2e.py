@@ -27,6 +27,7 @@ GROUPS = {
     "preview": "test_preview",
     "dialog": "test_dialog",
     "bad_input": "test_bad_input",
+    "install": "test_install",
 }
 
 

@@ -1,0 +1,164 @@
+// e2e-regkey: reads and writes any registry key with the ANSI API, for the installer's tests
+// (Programs and Features, the user's choice of screen saver). KEY is HKCU\... or HKLM\...
+//   e2e-regkey dump KEY               "nokey ERROR", or "key" and one line per value:
+//                                     value NAME-HEX TYPE SIZE DATA-HEX
+//   e2e-regkey subkeys KEY            one line per subkey: subkey NAME-HEX
+//   e2e-regkey string KEY NAME TEXT   sets a REG_SZ value (creating the key)
+//   e2e-regkey unset KEY NAME         removes a value (a missing one counts as done)
+//   e2e-regkey lock KEY               lets everyone read the key but nobody write to it
+// Several commands may follow each other; the exit code is 0 when all worked.
+#include "helper_common.h"
+
+#include <aclapi.h>
+
+namespace {
+
+bool SplitKey(const std::string& text, HKEY* root, std::string* path) {
+    const size_t slash = text.find('\\');
+    const std::string head = text.substr(0, slash);
+    *path = slash == std::string::npos ? "" : text.substr(slash + 1);
+    if (head == "HKCU") *root = HKEY_CURRENT_USER;
+    else if (head == "HKLM") *root = HKEY_LOCAL_MACHINE;
+    else return false;
+    return true;
+}
+
+const char* TypeName(DWORD type) {
+    switch (type) {
+    case REG_DWORD: return "REG_DWORD";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return "REG_OTHER";
+    }
+}
+
+bool Dump(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
+    if (result != ERROR_SUCCESS) {
+        std::printf("nokey %ld\n", result);
+        return true;
+    }
+    std::printf("key\n");
+    for (DWORD index = 0;; ++index) {
+        char name[16384];
+        DWORD nameSize = sizeof name;
+        static BYTE data[65536];
+        DWORD dataSize = sizeof data;
+        DWORD type = 0;
+        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        std::printf("value %s %s %lu %s\n", e2e::Hex(name, nameSize).c_str(), TypeName(type), dataSize,
+                    e2e::Hex(data, dataSize).c_str());
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+bool Subkeys(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
+    if (result != ERROR_SUCCESS) {
+        std::printf("nokey %ld\n", result);
+        return true;
+    }
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        std::printf("subkey %s\n", e2e::Hex(name, nameSize).c_str());
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+bool SetString(HKEY root, const std::string& path, const char* name, const char* text) {
+    HKEY key = nullptr;
+    LONG result = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                  &key, nullptr);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                static_cast<DWORD>(std::strlen(text) + 1));
+        RegCloseKey(key);
+    }
+    std::printf("string %ld\n", result);
+    return result == ERROR_SUCCESS;
+}
+
+bool Unset(HKEY root, const std::string& path, const char* name) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_SET_VALUE, &key);
+    if (result == ERROR_SUCCESS) {
+        result = RegDeleteValueA(key, name);
+        RegCloseKey(key);
+    }
+    std::printf("unset %ld\n", result);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+bool Lock(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | WRITE_DAC, &key);
+    if (result != ERROR_SUCCESS) {
+        std::printf("error open-dac %ld\n", result);
+        return false;
+    }
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    EXPLICIT_ACCESSA entry{};
+    entry.grfAccessPermissions = KEY_READ | READ_CONTROL;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    PACL acl = nullptr;
+    SetEntriesInAclA(1, &entry, nullptr, &acl);
+    result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, acl, nullptr);
+    LocalFree(acl);
+    FreeSid(everyone);
+    RegCloseKey(key);
+    std::printf("lock %ld\n", result);
+    return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string command = argv[i];
+        const int left = argc - i - 1;
+        HKEY root = nullptr;
+        std::string path;
+        if (left < 1 || !SplitKey(argv[i + 1], &root, &path)) {
+            std::printf("usage error at %s\n", argv[i]);
+            return 2;
+        }
+        if (command == "dump") {
+            ok &= Dump(root, path);
+            i += 1;
+        } else if (command == "subkeys") {
+            ok &= Subkeys(root, path);
+            i += 1;
+        } else if (command == "lock") {
+            ok &= Lock(root, path);
+            i += 1;
+        } else if (command == "string" && left >= 3) {
+            ok &= SetString(root, path, argv[i + 2], argv[i + 3]);
+            i += 3;
+        } else if (command == "unset" && left >= 2) {
+            ok &= Unset(root, path, argv[i + 2]);
+            i += 2;
+        } else {
+            std::printf("usage error at %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
