@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "resource_languages.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ struct ResourceCase {
     const char* type;
     WORD id;
 };
-
-BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
-    reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
-    return TRUE;
-}
 
 TEST(ProgramFileTest, CarriesEveryResourceInCzechOnly) {
     const ResourceCase cases[] = {
@@ -30,17 +26,14 @@ TEST(ProgramFileTest, CarriesEveryResourceInCzechOnly) {
         {"settings dialog", RT_DIALOG, IDD_SETTINGS},
         {"info dialog", RT_DIALOG, IDD_INFO},
     };
-    const WORD czech = MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT);
+    const WORD czech = testsupport::czechLanguage;
     ASSERT_EQ(czech, 1029);
     const HMODULE program = LoadLibraryExA(PLOVATKY_PROGRAM_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr) << PLOVATKY_PROGRAM_FILE;
     for (const ResourceCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NE(FindResourceExA(program, c.type, MAKEINTRESOURCEA(c.id), czech), nullptr);
-        std::vector<WORD> languages;
-        EnumResourceLanguagesA(program, c.type, MAKEINTRESOURCEA(c.id), CollectLanguage,
-                               reinterpret_cast<LONG_PTR>(&languages));
-        EXPECT_EQ(languages, std::vector<WORD>{czech});
+        EXPECT_EQ(testsupport::ResourceLanguages(program, c.type, c.id), std::vector<WORD>{czech});
     }
     FreeLibrary(program);
 }

@@ -4,23 +4,12 @@
 
 #include <windows.h>
 
+#include "expected_glint.h"
+
 namespace restest {
 
-// Rows from the top, pixels from the left; X white, '.' black.
-inline constexpr const char* glintRows[] = {
-    ".......XXX.XX",
-    "......XXX.XX.",
-    ".....XXX.XX..",
-    "....XXX.XX...",
-    "...XXX.XX....",
-    "...XXX.XX....",
-    "..XXX.XX.....",
-    ".XXX.XX......",
-    ".XXX.XX......",
-    "XXX.XX.......",
-    "XXX.XX.......",
-    "XXX.XX.......",
-};
+// The glint is shared with the renderer's tests.
+using testsupport::glintRows;
 
 // One bubble of the info picture: C its colour, X white, '.' black.
 inline constexpr const char* bubbleRows[] = {

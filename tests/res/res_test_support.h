@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "resource_languages.h"
+
 namespace restest {
 
-constexpr WORD czech = MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT);  // 1029
+constexpr WORD czech = testsupport::czechLanguage;
 
 // The bytes of resource (type, number) in the Czech language; empty when there is none.
 std::span<const BYTE> ResourceBytes(LPCSTR type, int number);

@@ -30,11 +30,6 @@ const Entry sixResources[] = {
     {"info dialog", RT_DIALOG, IDD_INFO, 0},
 };
 
-BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR out) {
-    reinterpret_cast<std::vector<WORD>*>(out)->push_back(language);
-    return TRUE;
-}
-
 BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
     // A named (not numbered) resource is recorded as -1, which no table expects.
     reinterpret_cast<std::set<int>*>(out)->insert(IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(name)) : -1);
@@ -44,10 +39,8 @@ BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
 TEST(ResourceDirectory, EachResourceExistsOnlyInCzechWithItsSize) {
     for (const Entry& e : sixResources) {
         SCOPED_TRACE(e.name);
-        std::vector<WORD> languages;
-        EnumResourceLanguagesA(GetModuleHandleA(nullptr), e.type, MAKEINTRESOURCEA(e.number), CollectLanguage,
-                               reinterpret_cast<LONG_PTR>(&languages));
-        EXPECT_EQ(languages, std::vector<WORD>{1029});
+        EXPECT_EQ(testsupport::ResourceLanguages(GetModuleHandleA(nullptr), e.type, e.number),
+                  std::vector<WORD>{czech});
 
         const auto bytes = ResourceBytes(e.type, e.number);
         ASSERT_FALSE(bytes.empty());

@@ -7,8 +7,7 @@
 //   e2e-reg lock | unlock               makes the key unavailable for writing, and back
 // Several commands may follow each other on one line; the exit code is 0 when all worked.
 #include "helper_common.h"
-
-#include <aclapi.h>
+#include "registry_writer.h"
 
 namespace {
 
@@ -25,18 +24,9 @@ const char* TypeName(DWORD type) {
     }
 }
 
-LONG OpenKey(HKEY* key, REGSAM access) {
-    return RegCreateKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                           nullptr, key, nullptr);
-}
-
 bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
-    HKEY key = nullptr;
-    LONG result = OpenKey(&key, KEY_SET_VALUE);
-    if (result == ERROR_SUCCESS) {
-        result = RegSetValueExA(key, e2e::ValueName(alias), 0, type, static_cast<const BYTE*>(data), size);
-        RegCloseKey(key);
-    }
+    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, e2e::ValueName(alias), type,
+                                                data, size);
     if (result != ERROR_SUCCESS) std::printf("error set %s %ld\n", alias, result);
     return result == ERROR_SUCCESS;
 }
@@ -70,38 +60,16 @@ bool Dump() {
     return true;
 }
 
-// Replaces the key's access list with one that lets everyone read but nobody write.
 bool SetKeyAccess(bool writable) {
-    HKEY key = nullptr;
-    LONG result = OpenKey(&key, KEY_READ | WRITE_DAC);
-    if (result != ERROR_SUCCESS) {
-        std::printf("error open-dac %ld\n", result);
-        return false;
-    }
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-    EXPLICIT_ACCESSA entry{};
-    entry.grfAccessPermissions = writable ? KEY_ALL_ACCESS : (KEY_READ | WRITE_DAC | READ_CONTROL);
-    entry.grfAccessMode = SET_ACCESS;
-    entry.grfInheritance = NO_INHERITANCE;
-    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
-    PACL acl = nullptr;
-    SetEntriesInAclA(1, &entry, nullptr, &acl);
-    result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                             nullptr, nullptr, acl, nullptr);
-    LocalFree(acl);
-    FreeSid(everyone);
-    RegCloseKey(key);
+    const LONG result = testsupport::SetKeyWritable(HKEY_CURRENT_USER, e2e::settingsKeyName, writable);
     if (result != ERROR_SUCCESS) {
         std::printf("error setsecurity %ld\n", result);
         return false;
     }
     // Report what an opener asking for reading and writing now gets.
     HKEY probe = nullptr;
-    LONG probeResult = OpenKey(&probe, KEY_READ | KEY_WRITE);
+    const LONG probeResult = RegCreateKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, nullptr,
+                                             REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &probe, nullptr);
     if (probeResult == ERROR_SUCCESS) RegCloseKey(probe);
     std::printf("probe %ld\n", probeResult);
     return true;
@@ -114,9 +82,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string command = argv[i];
         if (command == "delete") {
-            LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, e2e::settingsKeyName);
+            const LONG result = testsupport::DeleteSettingsKey();
             std::printf("delete %ld\n", result);
-            ok &= result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+            ok &= result == ERROR_SUCCESS;
         } else if (command == "dump") {
             ok &= Dump();
         } else if (command == "dword" && i + 2 < argc) {

@@ -8,8 +8,7 @@
 //   e2e-regkey lock KEY               lets everyone read the key but nobody write to it
 // Several commands may follow each other; the exit code is 0 when all worked.
 #include "helper_common.h"
-
-#include <aclapi.h>
+#include "registry_writer.h"
 
 namespace {
 
@@ -75,53 +74,19 @@ bool Subkeys(HKEY root, const std::string& path) {
 }
 
 bool SetString(HKEY root, const std::string& path, const char* name, const char* text) {
-    HKEY key = nullptr;
-    LONG result = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                                  &key, nullptr);
-    if (result == ERROR_SUCCESS) {
-        result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                                static_cast<DWORD>(std::strlen(text) + 1));
-        RegCloseKey(key);
-    }
+    const LONG result = testsupport::WriteString(root, path.c_str(), name, text);
     std::printf("string %ld\n", result);
     return result == ERROR_SUCCESS;
 }
 
 bool Unset(HKEY root, const std::string& path, const char* name) {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_SET_VALUE, &key);
-    if (result == ERROR_SUCCESS) {
-        result = RegDeleteValueA(key, name);
-        RegCloseKey(key);
-    }
+    const LONG result = testsupport::DeleteValue(root, path.c_str(), name);
     std::printf("unset %ld\n", result);
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    return result == ERROR_SUCCESS;
 }
 
 bool Lock(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | WRITE_DAC, &key);
-    if (result != ERROR_SUCCESS) {
-        std::printf("error open-dac %ld\n", result);
-        return false;
-    }
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-    EXPLICIT_ACCESSA entry{};
-    entry.grfAccessPermissions = KEY_READ | READ_CONTROL;
-    entry.grfAccessMode = SET_ACCESS;
-    entry.grfInheritance = NO_INHERITANCE;
-    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
-    PACL acl = nullptr;
-    SetEntriesInAclA(1, &entry, nullptr, &acl);
-    result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                             nullptr, nullptr, acl, nullptr);
-    LocalFree(acl);
-    FreeSid(everyone);
-    RegCloseKey(key);
+    const LONG result = testsupport::SetKeyWritable(root, path.c_str(), false);
     std::printf("lock %ld\n", result);
     return result == ERROR_SUCCESS;
 }

@@ -9,28 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "registry_names.h"
+
 namespace e2e {
 
-// The registry key and value names of the saver, as code-page-1250 bytes.
-inline constexpr char settingsKeyName[] = "ScreenSaver.Plovatky";
-inline constexpr char countName[] = "\x50\x6F\xE8\x65\x74";                  // Počet
-inline constexpr char diameterName[] = "\x50\x72\xF9\x6D\xEC\x72";           // Průměr
-inline constexpr char flashName[] = "\x5A\xE1\x62\x6C\x65\x73\x6B\x79";      // Záblesky
-
-// Short ASCII aliases for the value names, so that no Czech text has to pass a command line.
-inline const char* ValueName(const char* alias) {
-    if (std::strcmp(alias, "count") == 0) return countName;
-    if (std::strcmp(alias, "diameter") == 0) return diameterName;
-    if (std::strcmp(alias, "flash") == 0) return flashName;
-    return alias;
-}
-
-inline const char* ValueAlias(const char* name) {
-    if (std::strcmp(name, countName) == 0) return "count";
-    if (std::strcmp(name, diameterName) == 0) return "diameter";
-    if (std::strcmp(name, flashName) == 0) return "flash";
-    return nullptr;
-}
+using testsupport::settingsKeyName;
+using testsupport::ValueAlias;
+using testsupport::ValueName;
 
 inline std::string Hex(const void* data, size_t size) {
     static const char digits[] = "0123456789abcdef";
