@@ -61,8 +61,13 @@ void OnSaverTick() {
     RenderFrame();
 }
 
-void OnSaverKeyDown(WPARAM key) {
-    NoteKeyPress(key);
+// Bit 30 of a key message: the key was already down before this message.
+constexpr LPARAM keyWasDown = 1 << 30;
+
+void OnSaverKeyDown(WPARAM key, LPARAM flags) {
+    // Only the press itself counts. A key pressed in the info dialog and held repeats here
+    // once the dialog has closed; those repeats are not a press of this window.
+    if ((flags & keyWasDown) == 0) NoteKeyPress(key);
 }
 
 void OnSaverKeyUp(WPARAM key) {
@@ -126,7 +131,7 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         OnSaverTick();
         break;
     case WM_KEYDOWN:
-        OnSaverKeyDown(wParam);
+        OnSaverKeyDown(wParam, lParam);
         break;
     case WM_KEYUP:
         OnSaverKeyUp(wParam);

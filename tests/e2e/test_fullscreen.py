@@ -129,17 +129,26 @@ class FullScreen(E2eCase):
 
     def test_escape_closes_the_info_dialog_and_the_saver_runs_on(self):
         # The release of the Escape that closed the dialog reaches the full-screen window, which
-        # never saw its press: it ends nothing. A key then pressed and released over the
-        # saver ends it, Escape itself as well as any other.
-        for name, next_key in [("then Escape", "Escape"), ("then a letter", "a")]:
+        # never saw its press: it ends nothing, also when the key was held long enough to repeat
+        # there. A key then pressed and released over the saver ends it, Escape as well as any other.
+        cases = [
+            ("held, then Escape", True, "Escape"),
+            ("held, then a letter", True, "a"),
+            ("tapped, then Escape", False, "Escape"),
+        ]
+        for name, held, next_key in cases:
             with self.subTest(name):
                 self.fresh()
                 saver, _ = self.start_fullscreen()
                 self.open_info_dialog(saver)
-                self.h.xdotool("keydown", "Escape")
-                self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
-                self.assert_runs_on(saver, 1.0, "after Escape closed the info dialog")
-                self.h.xdotool("keyup", "Escape")
+                if held:
+                    self.h.xdotool("keydown", "Escape")
+                    self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
+                    self.assert_runs_on(saver, 1.0, "after Escape closed the info dialog")
+                    self.h.xdotool("keyup", "Escape")
+                else:
+                    self.h.xdotool("key", "Escape")
+                    self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
                 self.assert_runs_on(saver, 2.0, "after the Escape that closed the info dialog was released")
                 self.h.xdotool("key", next_key)
                 self.assert_exit(saver, 1, what="after %s pressed and released over the saver" % next_key)
