@@ -73,9 +73,9 @@ void OnSaverKeyDown(WPARAM key, LPARAM flags) {
 void OnSaverKeyUp(WPARAM key) {
     // Only a key pressed over this window ends the run: Escape pressed in the info dialog
     // closes it, and its release, which then arrives here, must leave the saver running.
-    // The record is cleared at every release, Enter's too.
+    // Enter's release never ends it, since Enter closes that dialog too. Every release, Enter's
+    // included, clears its key's record.
     const bool pressedHere = TakeKeyPress(key);
-    // Enter closes the info dialog; its release must not end the saver behind it.
     if (pressedHere && key != VK_RETURN) StopSaver();
 }
 
