@@ -2,6 +2,7 @@
 #include "app/saver_window.h"
 
 #include "app/frame_timer.h"
+#include "app/key_presses.h"
 #include "app/process_start.h"
 #include "app/window_surfaces.h"
 #include "render/render_frame.h"
@@ -37,6 +38,7 @@ bool saverStopping = false;
 void OnSaverCreate(HWND window) {
     sim::World& w = sim::world;
     saverStopping = false;
+    ForgetKeyPresses();
     w.glintWidth = fullGlintWidth;
     w.glintHeight = fullGlintHeight;
     // The sizes follow the stored diameter, so the settings come first.
@@ -59,9 +61,22 @@ void OnSaverTick() {
     RenderFrame();
 }
 
+// Bit 30 of a key message: the key was already down before this message.
+constexpr LPARAM keyWasDown = 1 << 30;
+
+void OnSaverKeyDown(WPARAM key, LPARAM flags) {
+    // Only the press itself counts. A key pressed in the info dialog and held repeats here
+    // once the dialog has closed; those repeats are not a press of this window.
+    if ((flags & keyWasDown) == 0) NoteKeyPress(key);
+}
+
 void OnSaverKeyUp(WPARAM key) {
-    // Enter closes the info dialog; its release must not end the saver behind it.
-    if (key != VK_RETURN) StopSaver();
+    // Only a key pressed over this window ends the run: Escape pressed in the info dialog
+    // closes it, and its release, which then arrives here, must leave the saver running.
+    // Enter's release never ends it, since Enter closes that dialog too. Every release, Enter's
+    // included, clears its key's record.
+    const bool pressedHere = TakeKeyPress(key);
+    if (pressedHere && key != VK_RETURN) StopSaver();
 }
 
 void OnSaverMouseMove(LPARAM position) {
@@ -114,6 +129,9 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_TIMER:
         OnSaverTick();
+        break;
+    case WM_KEYDOWN:
+        OnSaverKeyDown(wParam, lParam);
         break;
     case WM_KEYUP:
         OnSaverKeyUp(wParam);

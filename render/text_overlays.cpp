@@ -39,7 +39,9 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
 }
 
 void DrawCaption() {
-    RECT textRect;
+    // Empty until filled: the preview's first ticks can come before mainWindow is set, and a
+    // failed GetClientRect leaves the rectangle as it was, so such a frame shows no caption.
+    RECT textRect = {};
     GetClientRect(mainWindow, &textRect);
 
     // The stock GUI font's height, weight and character set, in another face.

@@ -15,14 +15,21 @@ char countText[12];
 char diameterText[12];
 char flashText[12];
 
+// True while the dialog puts texts into its own fields. Each field answers with change
+// notifications, which are commands; they are no user's doing and load nothing, or a key that
+// cannot be opened would show its pair of boxes once for every one of them.
+bool fillingFields = false;
+
 void FillFields(HWND dialog) {
     const sim::World& w = sim::world;
     std::snprintf(countText, sizeof countText, "%d", static_cast<int>(w.bubbleCount));
     std::snprintf(diameterText, sizeof diameterText, "%d", static_cast<int>(w.diameter));
     std::snprintf(flashText, sizeof flashText, "%d", static_cast<int>(w.flashDuration));
+    fillingFields = true;
     SetDlgItemTextA(dialog, IDC_COUNT_EDIT, countText);
     SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, diameterText);
     SetDlgItemTextA(dialog, IDC_FLASH_EDIT, flashText);
+    fillingFields = false;
 }
 
 // Signed, no success flag: an empty or unconvertible field gives 0, stored like any value.
@@ -59,8 +66,9 @@ void OnSettingsCommand(HWND dialog, WPARAM wParam) {
         break;  // the fields' notifications: nothing of their own
     }
     // Every command, typing included and also after EndDialog, refreshes the settings in
-    // memory from the registry; the fields keep what they show.
-    LoadSettings(dialog, LoadForm::Dialog);
+    // memory from the registry; the fields keep what they show. The notifications of the
+    // dialog's own filling are the exception.
+    if (!fillingFields) LoadSettings(dialog, LoadForm::Dialog);
 }
 
 // A click on the dialog's background or a label puts the settings as last loaded into the

@@ -30,7 +30,7 @@ struct RunningSaver {
 
 RunningSaver running;
 
-// Runs inside the saver's message loop: looks at the window, then releases Escape on it.
+// Runs inside the saver's message loop: looks at the window, then presses and releases Escape on it.
 void CALLBACK LookThenStop(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     running.seen = true;
@@ -43,7 +43,8 @@ void CALLBACK LookThenStop(HWND, UINT, UINT_PTR timer, DWORD) {
     running.cursorCount = ShowCursor(TRUE);
     ShowCursor(FALSE);
     running.memoryDCWhileRunning = memoryDC;
-    PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, 0);
+    PostMessageA(mainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001u));
 }
 
 TEST(RunSaverTest, RunsTheTopmostPopupUntilTheFirstStop) {

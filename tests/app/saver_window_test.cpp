@@ -95,6 +95,9 @@ protected:
     HDC createdMemoryDC = nullptr;
 };
 
+// Repeat count 1, previous state down, transition up: what a real key release carries.
+constexpr LPARAM keyUpBits = static_cast<LPARAM>(0xC0000001u);
+
 constexpr LPARAM Position(int x, int y) {
     return static_cast<LPARAM>(static_cast<std::uint16_t>(x) |
                                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
@@ -197,11 +200,27 @@ struct StopCase {
 
 TEST_F(SaverWindowTest, StopRules) {
     const StopCase cases[] = {
-        {"Enter released", 0, 500, {{WM_KEYUP, VK_RETURN, 0}}, false},
-        {"Escape released", 0, 500, {{WM_KEYUP, VK_ESCAPE, 0}}, true},
-        {"Space released", 0, 500, {{WM_KEYUP, VK_SPACE, 0}}, true},
-        {"Shift released", 0, 500, {{WM_KEYUP, VK_SHIFT, 0}}, true},
-        {"letter released", 0, 500, {{WM_KEYUP, 'A', 0}}, true},
+        {"Enter released", 0, 500, {{WM_KEYDOWN, VK_RETURN, 1}, {WM_KEYUP, VK_RETURN, keyUpBits}}, false},
+        {"Escape released", 0, 500, {{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}}, true},
+        {"Space released", 0, 500, {{WM_KEYDOWN, VK_SPACE, 1}, {WM_KEYUP, VK_SPACE, keyUpBits}}, true},
+        {"Shift released", 0, 500, {{WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYUP, VK_SHIFT, keyUpBits}}, true},
+        {"letter released", 0, 500, {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, 'A', keyUpBits}}, true},
+        {"letter held, repeated, then released", 0, 500,
+         {{WM_KEYDOWN, 'A', 1}, {WM_KEYDOWN, 'A', 1 << 30}, {WM_KEYUP, 'A', keyUpBits}}, true},
+        // The press went to another window (the info dialog closed by Escape): its release
+        // here ends nothing, and the next key pressed and released here does.
+        {"Escape released, its press not seen here", 0, 500, {{WM_KEYUP, VK_ESCAPE, keyUpBits}}, false},
+        {"Escape released unseen, then a letter pressed and released", 0, 500,
+         {{WM_KEYUP, VK_ESCAPE, keyUpBits}, {WM_KEYDOWN, 'A', 1}, {WM_KEYUP, 'A', keyUpBits}}, true},
+        {"Escape released unseen, then Escape pressed and released", 0, 500,
+         {{WM_KEYUP, VK_ESCAPE, keyUpBits}, {WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}}, true},
+        {"Escape pressed elsewhere and held: only its repeats reach here", 0, 500,
+         {{WM_KEYDOWN, VK_ESCAPE, 1 << 30 | 1}, {WM_KEYDOWN, VK_ESCAPE, 1 << 30 | 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}},
+         false},
+        {"another key's press does not count", 0, 500, {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}}, false},
+        {"a press seen as a system key does not count", 0, 500,
+         {{WM_SYSKEYDOWN, 'X', 1 << 29}, {WM_KEYUP, 'X', keyUpBits}}, false},
+        {"a code beyond the key range", 0, 500, {{WM_KEYDOWN, 0x1041, 1}, {WM_KEYUP, 0x1041, keyUpBits}}, false},
         {"Escape held down", 0, 500, {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_KEYDOWN, VK_ESCAPE, 1 << 30}}, false},
         {"F10 as a system key", 0, 500, {{WM_SYSKEYUP, VK_F10, 0}}, false},
         {"Alt with a letter", 0, 500,
@@ -226,7 +245,8 @@ TEST_F(SaverWindowTest, StopRules) {
         {"x is a signed 16-bit number: -5", 0, 0, {{WM_MOUSEMOVE, 0, Position(-5, 0)}}, true},
         {"focus lost", 0, 500, {{WM_KILLFOCUS, 0, 0}}, true},
         {"focus lost while the info dialog is open", 1, 500, {{WM_KILLFOCUS, 0, 0}}, false},
-        {"key released while the info dialog is open", 1, 500, {{WM_KEYUP, VK_ESCAPE, 0}}, true},
+        {"key pressed and released while the info dialog is open", 1, 500,
+         {{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}}, true},
         {"buttons pressed", 0, 500,
          {{WM_LBUTTONDOWN, MK_LBUTTON, Position(900, 700)}, {WM_RBUTTONDOWN, MK_RBUTTON, Position(0, 0)}},
          false},
@@ -252,6 +272,22 @@ TEST_F(SaverWindowTest, StopRules) {
     }
 }
 
+// A press belongs to the run whose window received it: a new run starts with none.
+TEST_F(SaverWindowTest, APressOfAnEarlierRunDoesNotCount) {
+    CreateWindowUnderTest();
+    Send({{WM_KEYDOWN, VK_ESCAPE, 1}});
+    DestroyWindow(window);
+    window = nullptr;
+    ASSERT_TRUE(DispatchPending()) << "the destruction stopped the first run";
+
+    app_test::ResetProcessState();
+    CreateWindowUnderTest();
+    Send({{WM_KEYUP, VK_ESCAPE, keyUpBits}});
+    EXPECT_FALSE(Trace().quitPosted) << "the release of a key pressed in the earlier run";
+    Send({{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}});
+    EXPECT_TRUE(Trace().quitPosted);
+}
+
 // Alt+F4 gets only the default handling, which closes the window; its destruction stops the run.
 TEST_F(SaverWindowTest, DefaultHandlingThatDestroysTheWindowStops) {
     CreateWindowUnderTest();
@@ -265,14 +301,14 @@ TEST_F(SaverWindowTest, DefaultHandlingThatDestroysTheWindowStops) {
 // Stop events after the first leave alone whatever now stands in memoryDC and timer 1.
 TEST_F(SaverWindowTest, OnlyTheFirstStopActs) {
     CreateWindowUnderTest();
-    Send({{WM_KEYUP, VK_ESCAPE, 0}});
+    Send({{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}});
     ASSERT_TRUE(Trace().quitPosted);
 
     HDC sentinelDC = CreateCompatibleDC(nullptr);
     ASSERT_NE(sentinelDC, nullptr);
     memoryDC = sentinelDC;
     SetTimer(window, 1, 60000, nullptr);
-    Send({{WM_KEYUP, VK_SPACE, 0}, {WM_MOUSEMOVE, 0, Position(startCursor.x + 50, 0)}, {WM_KILLFOCUS, 0, 0}});
+    Send({{WM_KEYDOWN, VK_SPACE, 1}, {WM_KEYUP, VK_SPACE, keyUpBits}, {WM_MOUSEMOVE, 0, Position(startCursor.x + 50, 0)}, {WM_KILLFOCUS, 0, 0}});
     EXPECT_FALSE(DispatchPending()) << "no second quit message";
     EXPECT_EQ(memoryDC, sentinelDC);
     EXPECT_EQ(GetObjectType(sentinelDC), static_cast<DWORD>(OBJ_MEMDC));
@@ -289,7 +325,7 @@ TEST_F(SaverWindowTest, StopWithTheMemoryDCAlreadyGone) {
     CreateWindowUnderTest();
     DeleteDC(memoryDC);
     memoryDC = nullptr;
-    Send({{WM_KEYUP, VK_ESCAPE, 0}});
+    Send({{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}});
     const StopTrace trace = Trace();
     EXPECT_TRUE(trace.quitPosted);
     EXPECT_TRUE(trace.timerKilled);

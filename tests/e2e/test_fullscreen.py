@@ -7,7 +7,8 @@ X0, Y0 = START_POINTER
 # Key sequences sent to the running saver, and whether the saver must then have ended.
 KEY_CASES = [
     ("Enter released", [("key", "Return")], False),
-    ("Escape released", [("key", "Escape")], True),
+    # With no dialog the press reaches the saver too, so the release ends the run at once.
+    ("Escape pressed and released, no dialog", [("key", "Escape")], True),
     ("letter released", [("key", "a")], True),
     ("space released", [("key", "space")], True),
     ("shift released", [("key", "shift")], True),
@@ -127,16 +128,31 @@ class FullScreen(E2eCase):
         self.stop_with_escape(saver, "after the info dialog")
 
     def test_escape_closes_the_info_dialog_and_the_saver_runs_on(self):
-        saver, _ = self.start_fullscreen()
-        self.open_info_dialog(saver)
-        # Pressing Escape closes the dialog. Its release then reaches the full-screen window,
-        # where like any key release but Enter's it ends the run; so only the press is
-        # judged here.
-        self.h.xdotool("keydown", "Escape")
-        self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
-        self.assert_runs_on(saver, 1.0, "after Escape closed the info dialog")
-        self.h.xdotool("keyup", "Escape")
-        self.assert_exit(saver, 1, what="after Escape was released over the full-screen window")
+        # The release of the Escape that closed the dialog reaches the full-screen window, which
+        # never saw its press: it ends nothing, also when the key was held long enough to repeat
+        # there. A key then pressed and released over the saver ends it, Escape as well as any other.
+        cases = [
+            ("held, then Escape", True, "Escape"),
+            ("held, then a letter", True, "a"),
+            ("tapped, then Escape", False, "Escape"),
+        ]
+        for name, held, next_key in cases:
+            with self.subTest(name):
+                self.fresh()
+                saver, _ = self.start_fullscreen()
+                self.open_info_dialog(saver)
+                if held:
+                    self.h.xdotool("keydown", "Escape")
+                    self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
+                    self.assert_runs_on(saver, 1.0, "after Escape closed the info dialog")
+                    self.h.xdotool("keyup", "Escape")
+                else:
+                    self.h.xdotool("key", "Escape")
+                    self.assertTrue(self.h.wait_window_gone(caption=INFO_CAPTION, timeout=5), "Escape did not close it")
+                self.assert_runs_on(saver, 2.0, "after the Escape that closed the info dialog was released")
+                self.h.xdotool("key", next_key)
+                self.assert_exit(saver, 1, what="after %s pressed and released over the saver" % next_key)
+                self.h.end_leftovers()
 
     def test_sideways_pointer_ends_the_saver_with_the_info_dialog_open(self):
         saver, _ = self.start_fullscreen()

@@ -173,6 +173,57 @@ TEST_F(TextOverlaysTest, CaptionIsPaleYellowAtTheBottomCentre) {
     EXPECT_GT(any.maxX - any.minX, 50) << "17 characters";
 }
 
+// The preview's ticks can come before mainWindow is set (while its settings load shows a box):
+// the client rectangle cannot be had, and the caption lies in an empty rectangle, so it draws
+// nothing.
+TEST_F(TextOverlaysTest, CaptionDrawsNothingWhileMainWindowIsNotSet) {
+    OpenWindow(previewWidth, previewHeight);
+    UsePreviewGlint();
+    sim::world.captionOn = 1;
+    const Frame withWindow = RenderAndCapture();
+    ASSERT_GT(Find(withWindow, IsCaptionYellow).count, 30) << "the caption shows while mainWindow is set";
+
+    const HWND window = mainWindow;
+    mainWindow = nullptr;
+    RenderFrame();
+    mainWindow = window;
+    const Frame f = Capture();
+    EXPECT_EQ(Find(f, IsCaptionYellow).count, 0) << "no caption pixel";
+    EXPECT_EQ(CountNonBlack(f), 0) << "the frame is black";
+}
+
+// Fills the stack below the caller with copies of the rectangle (0, 0, width, height), its
+// four fields starting at the given one: whatever the offset of a local RECT in the next
+// call's frame, one of the four phases puts that rectangle right into it.
+__attribute__((noinline)) void LeaveRectanglesOnTheStack(int width, int height, int phase) {
+    const LONG fields[4] = {0, 0, width, height};
+    volatile LONG stack[4096];
+    for (int i = 0; i < 4096; ++i) stack[i] = fields[(i + phase) % 4];
+}
+
+// The caption's rectangle is its own empty one when the client rectangle cannot be had, never
+// what the stack held before: with a rectangle of the whole window left there, no phase draws.
+TEST_F(TextOverlaysTest, CaptionIgnoresARectangleLeftOnTheStack) {
+    OpenWindow(previewWidth, previewHeight);
+    HBITMAP target = CreateCompatibleBitmap(windowDC, previewWidth, previewHeight);
+    ASSERT_NE(target, nullptr);
+    HGDIOBJ saved = SelectObject(memoryDC, target);
+    const HWND window = mainWindow;
+    for (int phase = 0; phase < 4; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        PatBlt(memoryDC, 0, 0, previewWidth, previewHeight, BLACKNESS);
+        mainWindow = nullptr;
+        LeaveRectanglesOnTheStack(previewWidth, previewHeight, phase);
+        DrawCaption();
+        mainWindow = window;
+        BitBlt(windowDC, 0, 0, previewWidth, previewHeight, memoryDC, 0, 0, SRCCOPY);
+        const Frame f = Capture();
+        EXPECT_EQ(CountNonBlack(f), 0) << "the caption was drawn";
+    }
+    SelectObject(memoryDC, saved);
+    DeleteObject(target);
+}
+
 // The two overlays together, then both off with bubbles: only the bubbles remain.
 TEST_F(TextOverlaysTest, OverlaysFollowTheirFlags) {
     struct Case {

@@ -234,14 +234,86 @@ std::vector<Box> LoadBoxes(HWND dialog, size_t loads) {
     return expected;
 }
 
+// The kinds of the store's opens and closes, in the order made.
+std::vector<Call::Kind> OpensAndCloses() {
+    std::vector<Call::Kind> kinds;
+    for (const Call& call : calls) {
+        if (call.kind == Call::Create || call.kind == Call::Close) kinds.push_back(call.kind);
+    }
+    return kinds;
+}
+
+// The commands the dialog received, as (identifier, notification code), recorded on their
+// way to the dialog procedure.
+std::vector<std::pair<WORD, WORD>> commands;
+
+INT_PTR CALLBACK RecordingSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+    return SettingsDialogProc(dialog, message, wParam, lParam);
+}
+
+std::vector<Call::Kind> LoadPairs(size_t loads) {
+    std::vector<Call::Kind> kinds;
+    for (size_t i = 0; i < loads; ++i) {
+        kinds.push_back(Call::Create);
+        kinds.push_back(Call::Close);
+    }
+    return kinds;
+}
+
+// The dialog's own filling of its fields makes them notify it; those notifications load
+// nothing. The opening is one load, a background click none, and what the user types loads,
+// once for each command the field sends.
+TEST_F(SettingsDialogTest, OwnFillingLoadsNothingTypingLoads) {
+    PutSettings({7, 21, 3});
+    commands.clear();
+    std::vector<Call::Kind> atOpen, atClick, atTyping;
+    size_t commandsAtOpen = 0, commandsAtClick = 0;
+    std::vector<std::pair<WORD, WORD>> typingCommands;
+    const INT_PTR result = RunDialog(IDD_SETTINGS, RecordingSettingsProc, [&](HWND dialog) {
+        atOpen = OpensAndCloses();
+        commandsAtOpen = commands.size();
+        EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"}));
+
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "");
+        calls.clear();
+        commands.clear();
+        ClickBackground(dialog);
+        atClick = OpensAndCloses();
+        commandsAtClick = commands.size();
+        EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"})) << "the click filled the fields";
+
+        SetFocus(GetDlgItem(dialog, IDC_FLASH_EDIT));
+        Pump(dialog);
+        calls.clear();
+        commands.clear();
+        SetWorldSettings(sentinels);
+        TypeInto(dialog, IDC_FLASH_EDIT, "1");
+        atTyping = OpensAndCloses();
+        typingCommands = commands;
+        EXPECT_EQ(FieldText(dialog, IDC_FLASH_EDIT), "31");
+        EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3})) << "typing loads";
+        PressKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_GE(commandsAtOpen, 3u) << "filling the fields at opening makes them notify";
+    EXPECT_EQ(atOpen, LoadPairs(1)) << "one load at opening, none for the filling's notifications";
+    EXPECT_GE(commandsAtClick, 1u) << "filling the fields at a click makes them notify";
+    EXPECT_EQ(atClick, LoadPairs(0)) << "a background click loads nothing";
+    ASSERT_FALSE(typingCommands.empty()) << "a typed digit notifies the dialog";
+    for (const auto& [id, code] : typingCommands) {
+        EXPECT_EQ(id, IDC_FLASH_EDIT) << "notification " << code;
+    }
+    EXPECT_EQ(atTyping, LoadPairs(typingCommands.size())) << "one digit typed: one load per command it made";
+    EXPECT_TRUE(boxes.empty());
+}
+
 // With no key to be had, every load shows its two boxes, the save its five, and OK still ends.
-// Filling the fields at the start makes each field notify the dialog, and every notification
-// is a command that loads: so the pair of boxes comes once for the opening itself and once
-// for each of these notifications.
+// The opening is one load, so it shows exactly two boxes; a background click shows none.
 TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
     faults.open = true;
     HWND dialogSeen = nullptr;
-    std::vector<Box> atOpen;
+    std::vector<Box> atOpen, atClick;
     size_t loadsAtOpen = 0;
     Fields shown;
     const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
@@ -249,6 +321,10 @@ TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
         atOpen = boxes;
         loadsAtOpen = Loads();
         shown = ReadFields(dialog);
+        boxes.clear();
+        calls.clear();
+        ClickBackground(dialog);
+        atClick = boxes;
         boxes.clear();
         calls.clear();
         SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "5");
@@ -259,8 +335,9 @@ TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
         PressOk(dialog);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_GE(loadsAtOpen, 4u) << "the opening load and at least one per field filled";
-    EXPECT_EQ(atOpen, LoadBoxes(dialogSeen, loadsAtOpen));
+    EXPECT_EQ(loadsAtOpen, 1u) << "the opening load alone";
+    EXPECT_EQ(atOpen, ErrorBoxes(dialogSeen, {openBox, closeBox})) << "exactly two boxes at opening";
+    EXPECT_TRUE(atClick.empty()) << "the click's filling loads nothing";
     EXPECT_EQ(shown, (Fields{"32", "50", "0"})) << "the settings kept their values";
     std::vector<Box> expected = ErrorBoxes(dialogSeen, {openBox, countBox, diameterBox, flashBox, closeBox});
     for (const Box& b : ErrorBoxes(dialogSeen, {openBox, closeBox})) expected.push_back(b);
