@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "app/process_start.h"
+#include "registry_names.h"
+#include "registry_writer.h"
 #include "render/surfaces.h"
 #include "sim/world.h"
 
 namespace app_test {
 
-constexpr char settingsKeyName[] = "ScreenSaver.Plovatky";
+using testsupport::settingsKeyName;
 
 struct StoredSettings {
     std::optional<std::int32_t> count;     // "Počet"
@@ -22,28 +24,19 @@ struct StoredSettings {
 };
 
 inline void DeleteSettingsKey() {
-    RegDeleteKeyA(HKEY_CURRENT_USER, settingsKeyName);
+    testsupport::DeleteSettingsKey();
 }
 
 // Replaces the settings key with one holding exactly the given values.
 inline bool WriteSettingsKey(const StoredSettings& settings) {
     DeleteSettingsKey();
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
     bool ok = true;
     auto put = [&](const char* name, const std::optional<std::int32_t>& value) {
-        if (!value) return;
-        const DWORD data = static_cast<DWORD>(*value);
-        ok = ok && RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
-                                  sizeof data) == ERROR_SUCCESS;
+        if (value) ok = ok && testsupport::WriteSettingsDword(name, *value) == ERROR_SUCCESS;
     };
-    put("Počet", settings.count);
-    put("Průměr", settings.diameter);
-    put("Záblesky", settings.flash);
-    RegCloseKey(key);
+    put(testsupport::countValueName, settings.count);
+    put(testsupport::diameterValueName, settings.diameter);
+    put(testsupport::flashValueName, settings.flash);
     return ok;
 }
 

@@ -194,11 +194,7 @@ TEST_F(StoreTest, SaveWritesAllThreeAsDwordsUnderTheExactNames) {
 TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
     SetWorldSettings({1, 2, 3});
     SaveSettings(nullptr);
-    const std::vector<std::string> expected = {
-        "\x50\x6F\xE8\x65\x74",
-        "\x50\x72\xF9\x6D\xEC\x72",
-        std::string("\x5A\xE1", 2) + "\x62\x6C\x65\x73\x6B\x79",
-    };
+    const std::vector<std::string> expected = {countName, diameterName, flashName};
     std::vector<std::string> names = ValueNames();
     std::sort(names.begin(), names.end());
     std::vector<std::string> sorted = expected;

@@ -55,18 +55,10 @@ bool KeyExists() {
 }
 
 void DeleteKey() {
-    RegDeleteKeyA(HKEY_CURRENT_USER, keyName);
+    testsupport::DeleteSettingsKey();
 }
 
 namespace {
-
-HKEY OpenTestKey() {
-    HKEY key = nullptr;
-    const LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                   KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-    EXPECT_EQ(r, ERROR_SUCCESS) << "the test cannot open its key";
-    return key;
-}
 
 LONG WINAPI RecordCreate(HKEY root, LPCSTR subkey, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
                          LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
@@ -118,10 +110,9 @@ int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }  // namespace
 
 void PutValue(const char* name, const RawValue& value) {
-    HKEY key = OpenTestKey();
-    EXPECT_EQ(RegSetValueExA(key, name, 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size())),
+    EXPECT_EQ(testsupport::WriteValue(HKEY_CURRENT_USER, keyName, name, value.type, value.data.data(),
+                                      static_cast<DWORD>(value.data.size())),
               ERROR_SUCCESS);
-    RegCloseKey(key);
 }
 
 void PutSettings(const Settings& s) {

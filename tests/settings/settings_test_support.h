@@ -12,13 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "registry_names.h"
+
 namespace settingstest {
 
-// The key and value names spelled out byte by byte, independent of the compiler's charset.
-inline constexpr char keyName[] = "ScreenSaver.Plovatky";
-inline constexpr char countName[] = {0x50, 0x6F, char(0xE8), 0x65, 0x74, 0};
-inline constexpr char diameterName[] = {0x50, 0x72, char(0xF9), 0x6D, char(0xEC), 0x72, 0};
-inline constexpr char flashName[] = {0x5A, char(0xE1), 0x62, 0x6C, 0x65, 0x73, 0x6B, 0x79, 0};
+// The key and value names as bytes, shared with every other test.
+inline constexpr auto& keyName = testsupport::settingsKeyName;
+inline constexpr auto& countName = testsupport::countValueName;
+inline constexpr auto& diameterName = testsupport::diameterValueName;
+inline constexpr auto& flashName = testsupport::flashValueName;
 
 // The box texts, code page 1250 bytes.
 inline constexpr char boxCaption[] = "Registr";
