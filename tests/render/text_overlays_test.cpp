@@ -197,7 +197,7 @@ TEST_F(TextOverlaysTest, CaptionDrawsNothingWhileMainWindowIsNotSet) {
 // call's frame, one of the four phases puts that rectangle right into it.
 __attribute__((noinline)) void LeaveRectanglesOnTheStack(int width, int height, int phase) {
     const LONG fields[4] = {0, 0, width, height};
-    volatile LONG stack[4096];
+    [[maybe_unused]] volatile LONG stack[4096];
     for (int i = 0; i < 4096; ++i) stack[i] = fields[(i + phase) % 4];
 }
 

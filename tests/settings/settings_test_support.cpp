@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "registry_writer.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
