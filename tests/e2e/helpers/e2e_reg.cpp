@@ -11,19 +11,6 @@
 
 namespace {
 
-const char* TypeName(DWORD type) {
-    switch (type) {
-    case REG_DWORD: return "REG_DWORD";
-    case REG_SZ: return "REG_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_QWORD: return "REG_QWORD";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_NONE: return "REG_NONE";
-    default: return "REG_OTHER";
-    }
-}
-
 bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
     const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, e2e::ValueName(alias), type,
                                                 data, size);
@@ -48,7 +35,7 @@ bool Dump() {
         if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
         const char* alias = e2e::ValueAlias(name);
         std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize);
-        std::printf("value %s %s %lu %s", shown.c_str(), TypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
+        std::printf("value %s %s %lu %s", shown.c_str(), e2e::RegistryTypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
         if (type == REG_DWORD && dataSize == 4) {
             LONG number;
             std::memcpy(&number, data, 4);

@@ -22,18 +22,6 @@ bool SplitKey(const std::string& text, HKEY* root, std::string* path) {
     return true;
 }
 
-const char* TypeName(DWORD type) {
-    switch (type) {
-    case REG_DWORD: return "REG_DWORD";
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
-    default: return "REG_OTHER";
-    }
-}
-
 bool Dump(HKEY root, const std::string& path) {
     HKEY key = nullptr;
     LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
@@ -49,7 +37,7 @@ bool Dump(HKEY root, const std::string& path) {
         DWORD dataSize = sizeof data;
         DWORD type = 0;
         if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        std::printf("value %s %s %lu %s\n", e2e::Hex(name, nameSize).c_str(), TypeName(type), dataSize,
+        std::printf("value %s %s %lu %s\n", e2e::Hex(name, nameSize).c_str(), e2e::RegistryTypeName(type), dataSize,
                     e2e::Hex(data, dataSize).c_str());
     }
     RegCloseKey(key);

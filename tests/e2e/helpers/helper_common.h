@@ -17,6 +17,19 @@ using testsupport::settingsKeyName;
 using testsupport::ValueAlias;
 using testsupport::ValueName;
 
+inline const char* RegistryTypeName(DWORD type) {
+    switch (type) {
+    case REG_DWORD: return "REG_DWORD";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    case REG_NONE: return "REG_NONE";
+    default: return "REG_OTHER";
+    }
+}
+
 inline std::string Hex(const void* data, size_t size) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
