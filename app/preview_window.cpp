@@ -9,8 +9,6 @@
 #include "render/surfaces.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
 
@@ -22,16 +20,24 @@ constexpr char previewCaption[] = "Spořič";
 // Word 0 is the program, word 1 the mode, word 2 the parent's decimal handle.
 constexpr int parentWord = 2;
 
-void OnPreviewCreate(HWND window) {
-    sim::World& w = sim::world;
-    sim::SetPreviewWorld(w);
-    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
-    sim::SeedRand(w, GetTickCount());
-    sim::SeedBubbles(w);
+// The window's own steps of the world's start-up; the context is the window.
+void LoadPreviewSettings(sim::World&, void* window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    OpenWindowSurfaces(window);
-    LoadSettings(window, LoadForm::Preview);
+    OpenWindowSurfaces(static_cast<HWND>(window));
+    LoadSettings(static_cast<HWND>(window), LoadForm::Preview);
+}
+
+std::uint32_t ReadPreviewSeed(void*) {
+    return GetTickCount();
+}
+
+void StartPreviewTimer(sim::World&, void* window) {
+    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+}
+
+void OnPreviewCreate(HWND window) {
+    sim::StartPreviewWorld(sim::world, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
 }
 
 void OnPreviewTick() {

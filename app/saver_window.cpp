@@ -10,8 +10,6 @@
 #include "settings/info_dialog.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
 #include "sim/wrap.h"
@@ -23,10 +21,6 @@ namespace {
 constexpr char saverClassName[] = "ScreenSaver";
 constexpr char saverCaption[] = "Froth-Flotter";
 
-// The whole 13 x 12 glint bitmap is stamped on every bubble.
-constexpr std::int32_t fullGlintWidth = 13;
-constexpr std::int32_t fullGlintHeight = 12;
-
 // Sideways distance from the start position at which the pointer ends the run.
 constexpr std::int32_t stopDistance = 5;
 constexpr DWORD msPerMinute = 60000;
@@ -34,18 +28,24 @@ constexpr DWORD msPerMinute = 60000;
 // Set by the first StopSaver of a run: a burst of stop events must not delete memoryDC twice.
 bool saverStopping = false;
 
-void OnSaverCreate(HWND window) {
-    sim::World& w = sim::world;
-    saverStopping = false;
-    w.glintWidth = fullGlintWidth;
-    w.glintHeight = fullGlintHeight;
-    // The sizes follow the stored diameter, so the settings come first.
-    LoadSettings(window, LoadForm::FullScreen);
-    sim::DeriveFullScreenSizes(w);
-    sim::SeedRand(w, GetTickCount());
-    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
+// The window's own steps of the world's start-up; the context is the window.
+void LoadSaverSettings(sim::World&, void* window) {
+    LoadSettings(static_cast<HWND>(window), LoadForm::FullScreen);
+}
+
+std::uint32_t ReadSaverSeed(void*) {
+    return GetTickCount();
+}
+
+void StartSaverTimer(sim::World& w, void* window) {
+    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+    // A second reading, taken after the timer is set.
     w.startTick = GetTickCount();
-    sim::SeedBubbles(w);
+}
+
+void OnSaverCreate(HWND window) {
+    saverStopping = false;
+    sim::StartFullScreenWorld(sim::world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
     OpenWindowSurfaces(window);
     GetCursorPos(&startCursor);
     // Nothing is drawn here: the first frame comes with the first tick.
