@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/window_surfaces.h"
 #include "render/render_frame.h"
@@ -42,7 +43,8 @@ void OnPreviewCreate(HWND window) {
 
 void OnPreviewTick() {
     sim::StepWorld(sim::world);
-    RenderFrame();
+    // The world goes on while the display is off; only the drawing waits.
+    if (!DisplayIsOff()) RenderFrame();
 }
 
 void OnPreviewPaint(HWND window) {
@@ -82,6 +84,12 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_DESTROY:
         OnPreviewDestroy(window);
         break;
+    case WM_POWERBROADCAST:
+        NoteDisplayPowerBroadcast(wParam, lParam);
+        break;
+    case WM_SYSCOMMAND:
+        NoteDisplaySysCommand(wParam, lParam);
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -110,10 +118,12 @@ int RunPreview() {
 
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
+    WatchDisplayPower(mainWindow);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    StopWatchingDisplayPower();
     return 1;
 }

@@ -1,6 +1,8 @@
 // The full-screen window: class "ScreenSaver", its creation steps, the tick, and the stop rules.
 #include "app/saver_window.h"
 
+#include "app/blackout_windows.h"
+#include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/process_start.h"
 #include "app/window_surfaces.h"
@@ -56,7 +58,8 @@ void OnSaverTick() {
     // Unsigned, so the minutes stay right across the wrap of the tick count.
     w.elapsedMinutes = (GetTickCount() - w.startTick) / msPerMinute;
     sim::StepWorld(w);
-    RenderFrame();
+    // The world goes on while the display is off; only the drawing waits.
+    if (!DisplayIsOff()) RenderFrame();
 }
 
 void OnSaverKeyUp(WPARAM key) {
@@ -66,8 +69,7 @@ void OnSaverKeyUp(WPARAM key) {
 
 void OnSaverMouseMove(LPARAM position) {
     // The window lies at the screen's origin, so client x is screen x.
-    const std::int32_t x = static_cast<SHORT>(LOWORD(position));
-    if (sim::WrapAbs(sim::WrapSub(x, startCursor.x)) >= stopDistance) StopSaver();
+    StopIfPointerMovedAway(static_cast<SHORT>(LOWORD(position)));
 }
 
 void OnSaverKillFocus() {
@@ -107,6 +109,10 @@ void StopSaver() {
     PostQuitMessage(0);
 }
 
+void StopIfPointerMovedAway(std::int32_t screenX) {
+    if (sim::WrapAbs(sim::WrapSub(screenX, startCursor.x)) >= stopDistance) StopSaver();
+}
+
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -136,6 +142,13 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         OnSaverDestroy();
         return 0;
+    case WM_POWERBROADCAST:
+        NoteDisplayPowerBroadcast(wParam, lParam);
+        break;
+    case WM_SYSCOMMAND:
+        // Noted only: the default handling still carries the command out.
+        NoteDisplaySysCommand(wParam, lParam);
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -163,15 +176,19 @@ int CreateSaverWindow() {
     ShowCursor(FALSE);
     // No UpdateWindow: the class brush paints the window black until the first tick.
     ShowWindow(mainWindow, SW_SHOW);
+    // After the bubble window is shown and has the focus; with one monitor this makes nothing.
+    CreateBlackoutWindows();
     return 1;
 }
 
 int RunSaver() {
     if (CreateSaverWindow() == 0) return -1;
+    WatchDisplayPower(mainWindow);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    StopWatchingDisplayPower();
     return 1;
 }
