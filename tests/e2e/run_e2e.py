@@ -24,6 +24,7 @@ GROUPS = {
     "preview": "test_preview",
     "dialog": "test_dialog",
     "bad_input": "test_bad_input",
+    "two_monitors": "test_two_monitors",
 }
 
 
