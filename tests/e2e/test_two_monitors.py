@@ -124,12 +124,12 @@ class TwoMonitors(E2eCase):
         last = self.h.shot()
         self.assertIsNotNone(shot, "no bubbles on the primary with an all-black secondary; secondary colours: %s"
                              % sorted(self.secondary_pixels(last).items(), key=lambda kv: -kv[1])[:5])
-        self.h.save_png(shot, os.path.join(self.h.work, "two-monitors.png"))
         # The black window took no focus: nothing ends the run.
         self.assert_runs_on(saver, 2.0, "two seconds after the start")
         later = poll(lambda: (lambda s: s if s.differs_from(shot, PRIMARY) else None)(self.h.shot()), 3, 0.5)
         self.assertIsNotNone(later, "the bubbles do not move")
         self.assertEqual(self.secondary_pixels(later), {screen.BLACK: 800 * 600}, "something drawn on the secondary")
+        self.h.save_png(later, os.path.join(self.h.work, "two-monitors.png"))
         self.stop_with_escape(saver)
 
     def test_pointer_over_the_secondary(self):
