@@ -168,8 +168,11 @@ class PrivateWine:
 
     def stop(self):
         if self.env is not None:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30, **QUIET)
-            subprocess.run(["wineserver", "-w"], env=self.env, timeout=30, **QUIET)
+            for argv in (["wineserver", "-k"], ["wineserver", "-w"]):
+                try:
+                    subprocess.run(argv, env=self.env, timeout=30, **QUIET)
+                except subprocess.TimeoutExpired:
+                    pass  # what is left is ended by pid below
             # Whatever of this prefix outlived its server.
             for pid in prefix_processes(self.prefix):
                 try:
