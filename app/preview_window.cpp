@@ -3,14 +3,13 @@
 
 #include <cstdlib>
 
+#include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/window_surfaces.h"
 #include "render/render_frame.h"
 #include "render/surfaces.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
 
@@ -22,21 +21,30 @@ constexpr char previewCaption[] = "Spořič";
 // Word 0 is the program, word 1 the mode, word 2 the parent's decimal handle.
 constexpr int parentWord = 2;
 
-void OnPreviewCreate(HWND window) {
-    sim::World& w = sim::world;
-    sim::SetPreviewWorld(w);
-    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
-    sim::SeedRand(w, GetTickCount());
-    sim::SeedBubbles(w);
+// The window's own steps of the world's start-up; the context is the window.
+void LoadPreviewSettings(sim::World&, void* window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    OpenWindowSurfaces(window);
-    LoadSettings(window, LoadForm::Preview);
+    OpenWindowSurfaces(static_cast<HWND>(window));
+    LoadSettings(static_cast<HWND>(window), LoadForm::Preview);
+}
+
+std::uint32_t ReadPreviewSeed(void*) {
+    return GetTickCount();
+}
+
+void StartPreviewTimer(sim::World&, void* window) {
+    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+}
+
+void OnPreviewCreate(HWND window) {
+    sim::StartPreviewWorld(sim::world, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
 }
 
 void OnPreviewTick() {
     sim::StepWorld(sim::world);
-    RenderFrame();
+    // The world goes on while the display is off; only the drawing waits.
+    if (!DisplayIsOff()) RenderFrame();
 }
 
 void OnPreviewPaint(HWND window) {
@@ -76,6 +84,12 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_DESTROY:
         OnPreviewDestroy(window);
         break;
+    case WM_POWERBROADCAST:
+        NoteDisplayPowerBroadcast(wParam, lParam);
+        break;
+    case WM_SYSCOMMAND:
+        NoteDisplaySysCommand(wParam, lParam);
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -104,10 +118,12 @@ int RunPreview() {
 
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
+    WatchDisplayPower(mainWindow);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    StopWatchingDisplayPower();
     return 1;
 }

@@ -1,6 +1,8 @@
 // The full-screen window: class "ScreenSaver", its creation steps, the tick, and the stop rules.
 #include "app/saver_window.h"
 
+#include "app/blackout_windows.h"
+#include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/key_presses.h"
 #include "app/process_start.h"
@@ -11,8 +13,6 @@
 #include "settings/info_dialog.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
 #include "sim/wrap.h"
@@ -24,10 +24,6 @@ namespace {
 constexpr char saverClassName[] = "ScreenSaver";
 constexpr char saverCaption[] = "Froth-Flotter";
 
-// The whole 13 x 12 glint bitmap is stamped on every bubble.
-constexpr std::int32_t fullGlintWidth = 13;
-constexpr std::int32_t fullGlintHeight = 12;
-
 // Sideways distance from the start position at which the pointer ends the run.
 constexpr std::int32_t stopDistance = 5;
 constexpr DWORD msPerMinute = 60000;
@@ -35,19 +31,25 @@ constexpr DWORD msPerMinute = 60000;
 // Set by the first StopSaver of a run: a burst of stop events must not delete memoryDC twice.
 bool saverStopping = false;
 
+// The window's own steps of the world's start-up; the context is the window.
+void LoadSaverSettings(sim::World&, void* window) {
+    LoadSettings(static_cast<HWND>(window), LoadForm::FullScreen);
+}
+
+std::uint32_t ReadSaverSeed(void*) {
+    return GetTickCount();
+}
+
+void StartSaverTimer(sim::World& w, void* window) {
+    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+    // A second reading, taken after the timer is set.
+    w.startTick = GetTickCount();
+}
+
 void OnSaverCreate(HWND window) {
-    sim::World& w = sim::world;
     saverStopping = false;
     ForgetKeyPresses();
-    w.glintWidth = fullGlintWidth;
-    w.glintHeight = fullGlintHeight;
-    // The sizes follow the stored diameter, so the settings come first.
-    LoadSettings(window, LoadForm::FullScreen);
-    sim::DeriveFullScreenSizes(w);
-    sim::SeedRand(w, GetTickCount());
-    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
-    w.startTick = GetTickCount();
-    sim::SeedBubbles(w);
+    sim::StartFullScreenWorld(sim::world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
     OpenWindowSurfaces(window);
     GetCursorPos(&startCursor);
     // Nothing is drawn here: the first frame comes with the first tick.
@@ -58,7 +60,8 @@ void OnSaverTick() {
     // Unsigned, so the minutes stay right across the wrap of the tick count.
     w.elapsedMinutes = (GetTickCount() - w.startTick) / msPerMinute;
     sim::StepWorld(w);
-    RenderFrame();
+    // The world goes on while the display is off; only the drawing waits.
+    if (!DisplayIsOff()) RenderFrame();
 }
 
 // Bit 30 of a key message: the key was already down before this message.
@@ -81,8 +84,7 @@ void OnSaverKeyUp(WPARAM key) {
 
 void OnSaverMouseMove(LPARAM position) {
     // The window lies at the screen's origin, so client x is screen x.
-    const std::int32_t x = static_cast<SHORT>(LOWORD(position));
-    if (sim::WrapAbs(sim::WrapSub(x, startCursor.x)) >= stopDistance) StopSaver();
+    StopIfPointerMovedAway(static_cast<SHORT>(LOWORD(position)));
 }
 
 void OnSaverKillFocus() {
@@ -122,6 +124,10 @@ void StopSaver() {
     PostQuitMessage(0);
 }
 
+void StopIfPointerMovedAway(std::int32_t screenX) {
+    if (sim::WrapAbs(sim::WrapSub(screenX, startCursor.x)) >= stopDistance) StopSaver();
+}
+
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -154,6 +160,13 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         OnSaverDestroy();
         return 0;
+    case WM_POWERBROADCAST:
+        NoteDisplayPowerBroadcast(wParam, lParam);
+        break;
+    case WM_SYSCOMMAND:
+        // Noted only: the default handling still carries the command out.
+        NoteDisplaySysCommand(wParam, lParam);
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -181,15 +194,19 @@ int CreateSaverWindow() {
     ShowCursor(FALSE);
     // No UpdateWindow: the class brush paints the window black until the first tick.
     ShowWindow(mainWindow, SW_SHOW);
+    // After the bubble window is shown and has the focus; with one monitor this makes nothing.
+    CreateBlackoutWindows();
     return 1;
 }
 
 int RunSaver() {
     if (CreateSaverWindow() == 0) return -1;
+    WatchDisplayPower(mainWindow);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    StopWatchingDisplayPower();
     return 1;
 }

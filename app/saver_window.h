@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 extern POINT startCursor;  // pointer position when the window was created; only x is compared
 
 // -1 when the window cannot be made, else 1 once the message loop has ended.
@@ -13,3 +15,6 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 // Ends the run: the timer, the frame objects and the memory DC go, the quit message is posted.
 // Only the first call of a run acts.
 void StopSaver();
+// The movement rule, with x in screen coordinates: ends the run once the pointer stands 5
+// pixels or more left or right of startCursor.
+void StopIfPointerMovedAway(std::int32_t screenX);

@@ -8,13 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "sim/world.h"
+
 namespace {
 
 // Farther than any pixel GDI picks for a one-pixel outline lies from the true ellipse.
 constexpr double outlineSlack = 2.0;
 
-// The glint bitmap is 13 x 12 pixels.
-constexpr std::int64_t glintBitmapSide = 13;
+// The larger side of the glint bitmap.
+constexpr std::int64_t glintBitmapSide = std::max(sim::glintBitmapWidth, sim::glintBitmapHeight);
 
 }  // namespace
 

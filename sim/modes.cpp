@@ -1,15 +1,13 @@
-// The mode-specific world values set at window creation.
+// The start-up of each run mode and the mode-specific world values it sets.
 #include "sim/modes.h"
 
+#include "sim/random.h"
+#include "sim/seeding.h"
 #include "sim/wrap.h"
 
 namespace sim {
 
 namespace {
-constexpr std::int32_t fullScreenSpawnMargin = 10;
-constexpr std::int32_t fullScreenGlintWidth = 13;
-constexpr std::int32_t fullScreenGlintHeight = 12;
-
 constexpr std::int32_t previewWidth = 150;
 constexpr std::int32_t previewHeight = 110;
 constexpr std::int32_t previewDiameter = 10;
@@ -17,13 +15,32 @@ constexpr std::int32_t previewSpawnMargin = 1;
 constexpr std::int32_t previewGlintOffset = 5;
 }  // namespace
 
+void StartFullScreenWorld(World& w, const StartSteps& steps) {
+    w.glintWidth = glintBitmapWidth;
+    w.glintHeight = glintBitmapHeight;
+    // The sizes follow the stored diameter, so the settings come first.
+    steps.loadSettings(w, steps.context);
+    DeriveFullScreenSizes(w);
+    SeedRand(w, steps.readSeed(steps.context));
+    steps.startTimer(w, steps.context);
+    SeedBubbles(w);
+}
+
+void StartPreviewWorld(World& w, const StartSteps& steps) {
+    SetPreviewWorld(w);
+    steps.startTimer(w, steps.context);
+    SeedRand(w, steps.readSeed(steps.context));
+    SeedBubbles(w);
+    steps.loadSettings(w, steps.context);
+}
+
 void DeriveFullScreenSizes(World& w) {
     // No range check: a stored diameter may be anything, and the sizes follow it.
     w.spawnZone = WrapAdd(w.diameter, fullScreenSpawnMargin);
     w.radius = WrapDiv(w.diameter, 2);
     w.glintOffset = WrapDiv(w.diameter, 5);
-    w.glintWidth = fullScreenGlintWidth;
-    w.glintHeight = fullScreenGlintHeight;
+    w.glintWidth = glintBitmapWidth;
+    w.glintHeight = glintBitmapHeight;
 }
 
 void SetPreviewWorld(World& w) {

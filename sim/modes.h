@@ -1,10 +1,30 @@
-// World values that the two run modes set when their window is created; shared by the
-// windows of the program and the trace tool.
+// How each run mode starts its world, in one place for the two windows of the program and
+// the trace tool: the order of the steps lives here, the caller fills in the steps that need
+// the platform (the registry, the clock, the timer).
 #pragma once
+
+#include <cstdint>
 
 #include "sim/world.h"
 
 namespace sim {
+
+// The caller's steps of a mode's start-up. Each gets back the context the caller put here;
+// the windows pass their window, the trace tool its options.
+struct StartSteps {
+    void (*loadSettings)(World& w, void* context);  // the stored settings into the world
+    std::uint32_t (*readSeed)(void* context);       // the seed of the random source
+    void (*startTimer)(World& w, void* context);    // the frame timer, and the clock that goes with it
+    void* context;
+};
+
+// Full screen: glint size, loadSettings, the sizes that follow the loaded diameter, the seed
+// from readSeed, startTimer, the bubbles.
+void StartFullScreenWorld(World& w, const StartSteps& steps);
+
+// Preview: the fixed field and sizes, startTimer, the seed from readSeed, the bubbles, then
+// loadSettings (seeding does not depend on the settings).
+void StartPreviewWorld(World& w, const StartSteps& steps);
 
 // Full screen: the sizes that follow the loaded diameter.
 void DeriveFullScreenSizes(World& w);

@@ -31,7 +31,7 @@ void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
     w.flashDuration = defaultFlashDuration;
     // Derived from the default diameter; the glint sizes wait for the window's creation.
     w.radius = w.diameter / 2;
-    w.spawnZone = w.diameter + 10;
+    w.spawnZone = w.diameter + fullScreenSpawnMargin;
 
     w.randState = 1;
 }

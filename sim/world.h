@@ -97,6 +97,13 @@ constexpr std::int32_t defaultFlashDuration = 0;
 // Where a slot waits until it is spawned.
 constexpr std::int32_t parkedTop = 1000;
 
+// The full-screen spawn zone reaches this far beyond a bubble's diameter.
+constexpr std::int32_t fullScreenSpawnMargin = 10;
+
+// The glint bitmap (resource 110); the full-screen mode stamps all of it on every bubble.
+constexpr std::int32_t glintBitmapWidth = 13;
+constexpr std::int32_t glintBitmapHeight = 12;
+
 // The process's one world. The saver program initialises it with InitWorld at the
 // very start of its entry point; tests and tools may keep worlds of their own.
 extern World world;

@@ -1,23 +1,31 @@
-"""A Wine prefix, wineserver and X screen of a test's own, for cases that change the system
-(install programs, write HKLM) and must neither disturb nor be disturbed by other runs.
+"""Wine prefixes, wineservers and X screens of a test's own, for cases that change the system
+(install programs, write HKLM) or need a screen of another shape (several monitors), and must
+neither disturb nor be disturbed by other runs.
 
-    with PrivateWine(work_dir) as wine:
+    with PrivateWine(work_dir) as wine:                       # a 1024 x 768 Xvfb
         wine.run(["setup.exe", "/S"])           # exit code
         wine.env                                # DISPLAY, WINEPREFIX, ... for other tools
         wine.unix_path("C:\\windows\\x.scr")    # the file behind a Windows path
+    PrivateWine(work_dir, screen=NestedScreen([(1024, 768), (800, 600)]))   # two monitors
 
-The prefix is cloned from the warm template named by PLOVATKY_WINE_TEMPLATE (scripts/wine-box
-sets it). Everything started is ended by its own process id or with this prefix's own
-wineserver, never by name; what is counted is counted among this prefix's processes only.
+NestedScreen is an Xvfb host with an Xephyr inside it whose Xinerama heads lie side by side:
+Wine sees one monitor per head there (with the 32-bit Xinerama library installed), which a
+plain Xvfb cannot give. The prefix is cloned from the warm template named by
+PLOVATKY_WINE_TEMPLATE (scripts/wine-box sets it). Everything started is ended by its own
+process id or with this prefix's own wineserver, never by name; what is counted is counted
+among this prefix's processes only.
 """
 import os
+import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 
 WINE_TIMEOUT = 120
 WINE_ENV_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "wine-env.sh")
+QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 # Wine's own background programs, present in every prefix that runs.
 WINE_SERVICES = ("services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe", "rpcss.exe",
@@ -39,26 +47,90 @@ def _quiet(argv, env, timeout=WINE_TIMEOUT):
                           stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
 
-def start_xvfb(size="1024x768"):
-    """(process, display) of a new Xvfb that chose its own display number."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-noreset",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 10
-    with os.fdopen(read_end, "rb", buffering=0) as reader:
-        while time.monotonic() < deadline and not number.endswith(b"\n"):
-            chunk = reader.read(16)
-            if not chunk:
+class XServer:
+    """One X server started with -displayfd, so that it picks a free display number itself."""
+
+    def __init__(self, argv, env=None, timeout=20.0):
+        read_end, write_end = os.pipe()
+        try:
+            self.proc = subprocess.Popen(argv + ["-displayfd", str(write_end)], pass_fds=(write_end,), env=env,
+                                         start_new_session=True, **QUIET)
+        finally:
+            os.close(write_end)
+        try:
+            number = self._read_number(read_end, timeout)
+        finally:
+            os.close(read_end)
+        if number is None:
+            self.stop()
+            raise RuntimeError("%s did not start" % argv[0])
+        self.display = ":" + number
+
+    def _read_number(self, fd, timeout):
+        deadline = time.monotonic() + timeout
+        text = b""
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            if ready:
+                chunk = os.read(fd, 64)
+                if not chunk:
+                    break
+                text += chunk
+                if b"\n" in text:
+                    break
+            elif self.proc.poll() is not None:
                 break
-            number += chunk
-    if not number.strip().isdigit():
-        xvfb.kill()
-        xvfb.wait(10)
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, ":" + number.strip().decode()
+        digits = text.decode("ascii", "replace").strip()
+        return digits if digits.isdigit() else None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
+
+
+class PlainScreen:
+    """A single Xvfb screen."""
+
+    def __init__(self, size=(1024, 768)):
+        self.size = size
+        self.servers = []
+        self.display = None
+
+    def start(self):
+        xvfb = XServer(["Xvfb", "-screen", "0", "%dx%dx24" % self.size, "-noreset", "-nolisten", "tcp"])
+        self.servers.append(xvfb)
+        self.display = xvfb.display
+
+    def stop(self):
+        for server in reversed(self.servers):
+            server.stop()
+        self.servers = []
+
+
+class NestedScreen(PlainScreen):
+    """Xephyr with one Xinerama head per size, side by side from the left, inside an Xvfb host
+    large enough to hold them. The display that programs use is the Xephyr's."""
+
+    def __init__(self, heads):
+        width = sum(w for w, _ in heads)
+        height = max(h for _, h in heads)
+        super().__init__((width + 64, height + 64))
+        self.heads = heads
+
+    def start(self):
+        super().start()
+        env = dict(os.environ, DISPLAY=self.display)
+        argv = ["Xephyr", "+xinerama"]
+        for width, height in self.heads:
+            argv += ["-screen", "%dx%d" % (width, height)]
+        xephyr = XServer(argv + ["-noreset", "-nolisten", "tcp"], env=env)
+        self.servers.append(xephyr)
+        self.display = xephyr.display
 
 
 def clone_prefix(path):
@@ -94,11 +166,10 @@ def prefix_processes(prefix):
 
 
 class PrivateWine:
-    def __init__(self, work, screen=True, size="1024x768"):
+    def __init__(self, work, screen=None, base_env=None):
         self.work = os.path.abspath(work)
-        self.screen = screen
-        self.size = size
-        self.xvfb = None
+        self.screen = screen if screen is not None else PlainScreen()
+        self.base_env = dict(base_env or os.environ)
         self.prefix = None
         self.env = None
 
@@ -112,13 +183,13 @@ class PrivateWine:
 
     def start(self):
         os.makedirs(self.work, exist_ok=True)
-        self.prefix = tempfile.mkdtemp(dir=self.work, prefix="prefix-")
         try:
+            self.screen.start()
+            self.prefix = tempfile.mkdtemp(dir=self.work, prefix="prefix-")
             clone_prefix(self.prefix)
-            display = None
-            if self.screen:
-                self.xvfb, display = start_xvfb(self.size)
-            self.env = wine_env(self.prefix, display)
+            self.env = dict(self.base_env)
+            self.env.update(wine_env(self.prefix, self.screen.display))
+            # Its own server, with Wine's services kept away from the test runner's pipes.
             _quiet(["wineserver", "-p"], self.env)
         except BaseException:
             self.stop()
@@ -126,17 +197,18 @@ class PrivateWine:
 
     def stop(self):
         if self.env:
-            _quiet(["wineserver", "-k"], self.env, timeout=30)
-            _quiet(["wineserver", "-w"], self.env, timeout=30)
+            for argv in (["wineserver", "-k"], ["wineserver", "-w"]):
+                try:
+                    _quiet(argv, self.env, timeout=30)
+                except subprocess.TimeoutExpired:
+                    pass  # what is left is ended by pid below
+            # Whatever of this prefix outlived its server.
             for pid, _ in self.processes():
                 try:
-                    os.kill(pid, 9)
+                    os.kill(pid, signal.SIGKILL)
                 except OSError:
                     pass
-        if self.xvfb:
-            self.xvfb.kill()
-            self.xvfb.wait(10)
-            self.xvfb = None
+        self.screen.stop()
         if self.prefix:
             shutil.rmtree(self.prefix, ignore_errors=True)
             self.prefix = None

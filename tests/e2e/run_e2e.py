@@ -28,6 +28,7 @@ GROUPS = {
     "dialog": "test_dialog",
     "bad_input": "test_bad_input",
     "install": "test_install",
+    "two_monitors": "test_two_monitors",
 }
 
 

@@ -5,8 +5,6 @@
 #include "json_out.h"
 #include "options.h"
 #include "sim/modes.h"
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
 
@@ -20,23 +18,29 @@ namespace {
 constexpr int exitBadInput = 2;
 constexpr int exitWriteFailed = 1;
 
-void SetUpWorld(sim::World& w, const trace::Options& o) {
+// The trace's steps of a mode's start-up: the options stand for the registry and the clock.
+void LoadOptionSettings(sim::World& w, void* context) {
+    const trace::Options& o = *static_cast<const trace::Options*>(context);
+    w.bubbleCount = o.count;
+    // The preview never reads the stored diameter.
+    if (!o.preview) w.diameter = o.diameter;
+    w.flashDuration = o.flash;
+}
+
+std::uint32_t ReadOptionSeed(void* context) {
+    return static_cast<const trace::Options*>(context)->seed;
+}
+
+// The trace has no timer; startTick stays 0.
+void StartNoTimer(sim::World&, void*) {}
+
+void SetUpWorld(sim::World& w, trace::Options& o) {
+    sim::InitWorld(w, o.width, o.height);
+    const sim::StartSteps steps{LoadOptionSettings, ReadOptionSeed, StartNoTimer, &o};
     if (o.preview) {
-        // The preview seeds before its settings are loaded; only count and flash apply.
-        sim::InitWorld(w, o.width, o.height);
-        sim::SetPreviewWorld(w);
-        sim::SeedRand(w, o.seed);
-        sim::SeedBubbles(w);
-        w.bubbleCount = o.count;
-        w.flashDuration = o.flash;
+        sim::StartPreviewWorld(w, steps);
     } else {
-        sim::InitWorld(w, o.width, o.height);
-        w.bubbleCount = o.count;
-        w.diameter = o.diameter;
-        w.flashDuration = o.flash;
-        sim::DeriveFullScreenSizes(w);
-        sim::SeedRand(w, o.seed);
-        sim::SeedBubbles(w);
+        sim::StartFullScreenWorld(w, steps);
     }
 }
 

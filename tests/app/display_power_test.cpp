@@ -1,0 +1,382 @@
+// The display switched off and on again, in both run modes: the world keeps stepping while no
+// frame reaches the window, frames come back at the next tick, and the registration for the
+// notifications is released when the run ends (or never made where the system lacks it).
+#include "app/display_power.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/preview_window.h"
+#include "app/saver_window.h"
+#include "app_test_support.h"
+#include "render/surfaces.h"
+#include "sim/world.h"
+
+namespace {
+
+using app_test::DispatchPending;
+
+constexpr COLORREF sentinelColour = RGB(0x1F, 0x3F, 0x7F);
+// The top-left corner where the bubbles enter and the preview's whole world lie.
+constexpr int watchedWidth = 150;
+constexpr int watchedHeight = 110;
+
+// A WM_POWERBROADCAST for one power setting with a DWORD of data.
+struct SettingChange {
+    POWERBROADCAST_SETTING header;
+    BYTE rest[sizeof(DWORD)];
+};
+
+SettingChange Setting(const GUID& setting, DWORD value) {
+    SettingChange change{};
+    change.header.PowerSetting = setting;
+    change.header.DataLength = sizeof value;
+    std::memcpy(change.header.Data, &value, sizeof value);
+    return change;
+}
+
+// One notification as the system sends it; the data lives in the case that sends it.
+struct Notification {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM value;  // lParam, or the setting's DWORD
+    bool withSetting;  // the data is a POWERBROADCAST_SETTING for setting
+    GUID setting;
+};
+
+constexpr GUID otherSetting = {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+
+Notification ConsoleState(DWORD state) {
+    return {"console display state", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, static_cast<LPARAM>(state), true,
+            GUID_CONSOLE_DISPLAY_STATE};
+}
+Notification MonitorPower(LPARAM value) {
+    return {"SC_MONITORPOWER", WM_SYSCOMMAND, SC_MONITORPOWER, value, false, {}};
+}
+
+void Deliver(HWND window, const Notification& n) {
+    if (n.withSetting) {
+        SettingChange change = Setting(n.setting, static_cast<DWORD>(n.value));
+        SendMessageA(window, n.message, n.wParam, reinterpret_cast<LPARAM>(&change));
+    } else {
+        SendMessageA(window, n.message, n.wParam, n.value);
+    }
+}
+
+// The window's top-left corner as COLORREFs, row by row.
+std::vector<COLORREF> Capture() {
+    std::vector<COLORREF> pixels;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = watchedWidth;
+    bi.bmiHeader.biHeight = -watchedHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(windowDC);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dc != nullptr && dib != nullptr) {
+        HGDIOBJ old = SelectObject(dc, dib);
+        BitBlt(dc, 0, 0, watchedWidth, watchedHeight, windowDC, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; i < watchedWidth * watchedHeight; ++i) {
+            const std::uint32_t v = p[i];
+            pixels.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+        }
+        SelectObject(dc, old);
+    } else {
+        ADD_FAILURE() << "cannot make the read-back bitmap";
+    }
+    if (dib != nullptr) DeleteObject(dib);
+    if (dc != nullptr) DeleteDC(dc);
+    return pixels;
+}
+
+int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour) {
+    int n = 0;
+    for (COLORREF c : pixels) n += c == colour ? 1 : 0;
+    return n;
+}
+
+void PaintSentinel() {
+    HBRUSH brush = CreateSolidBrush(sentinelColour);
+    RECT all{0, 0, watchedWidth, watchedHeight};
+    FillRect(windowDC, &all, brush);
+    DeleteObject(brush);
+    GdiFlush();
+}
+
+struct Mode {
+    const char* name;
+    WNDPROC procedure;
+    const char* className;
+};
+
+const Mode modes[] = {
+    {"full screen", SaverWindowProc, "DisplayPowerSaverUnderTest"},
+    {"preview", PreviewWindowProc, "DisplayPowerPreviewUnderTest"},
+};
+
+// A visible topmost popup at the origin with the mode's real window procedure, as mainWindow.
+HWND CreateModeWindow(const Mode& mode) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = mode.procedure;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = mode.className;
+    WNDCLASSEXA existing = {};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExA(instanceHandle, mode.className, &existing)) RegisterClassExA(&windowClass);
+    const HWND window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                        sim::world.screenWidth, sim::world.screenHeight, nullptr, nullptr,
+                                        instanceHandle, nullptr);
+    mainWindow = window;
+    return window;
+}
+
+struct OffOnCase {
+    const char* name;
+    Notification off;
+    Notification on;
+};
+
+TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
+    const OffOnCase cases[] = {
+        {"console display off, then on", ConsoleState(0), ConsoleState(1)},
+        {"console display off, then dimmed", ConsoleState(0), ConsoleState(2)},
+        {"monitor power off, then on", MonitorPower(2), MonitorPower(-1)},
+        {"monitor power off, then console display on", MonitorPower(2), ConsoleState(1)},
+    };
+    app_test::DeleteSettingsKey();
+    for (const Mode& mode : modes) {
+        for (const OffOnCase& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ": " + c.name);
+            app_test::ResetProcessState();
+            const HWND window = CreateModeWindow(mode);
+            ASSERT_NE(window, nullptr);
+            WatchDisplayPower(window);
+            DispatchPending();
+
+            SendMessageA(window, WM_TIMER, 1, 0);
+            PaintSentinel();
+            SendMessageA(window, WM_TIMER, 1, 0);
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "a frame is drawn while the display is on";
+
+            Deliver(window, c.off);
+            EXPECT_TRUE(DisplayIsOff());
+            PaintSentinel();
+            const std::int32_t ticksBefore = sim::world.colourTicks;
+            for (int i = 0; i < 5; ++i) SendMessageA(window, WM_TIMER, 1, 0);
+            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 5) << "the world steps on";
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
+                << "the window's pixels changed while the display was off";
+
+            Deliver(window, c.on);
+            EXPECT_FALSE(DisplayIsOff());
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
+                << "nothing is drawn before the next tick";
+            SendMessageA(window, WM_TIMER, 1, 0);
+            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 6);
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "frames came back at the next tick";
+
+            StopWatchingDisplayPower();
+            DestroyWindow(window);
+            DispatchPending();
+        }
+    }
+}
+
+TEST(DisplayPower, OtherNotificationsLeaveTheDisplayOn) {
+    const Notification others[] = {
+        {"another power setting at 0", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, 0, true, otherSetting},
+        {"resume from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, false, {}},
+        {"monitor in low power", WM_SYSCOMMAND, SC_MONITORPOWER, 1, false, {}},
+        {"another system command", WM_SYSCOMMAND, SC_KEYMENU, 0, false, {}},
+    };
+    app_test::DeleteSettingsKey();
+    for (const Mode& mode : modes) {
+        app_test::ResetProcessState();
+        const HWND window = CreateModeWindow(mode);
+        ASSERT_NE(window, nullptr);
+        WatchDisplayPower(window);
+        DispatchPending();
+        for (const Notification& n : others) {
+            SCOPED_TRACE(std::string(mode.name) + ": " + n.what);
+            Deliver(window, n);
+            EXPECT_FALSE(DisplayIsOff());
+            PaintSentinel();
+            SendMessageA(window, WM_TIMER, 1, 0);
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "no frame drawn";
+        }
+        StopWatchingDisplayPower();
+        DestroyWindow(window);
+        DispatchPending();
+    }
+}
+
+// The registration calls, recorded around the real functions.
+struct PowerCall {
+    std::string what;
+    HANDLE recipient;
+    GUID setting;
+    DWORD flags;
+    HPOWERNOTIFY handle;
+    bool loopRunning;  // made while the run's window still ran its loop
+};
+
+std::vector<PowerCall> powerCalls;
+bool loopRunning = false;
+bool missingFunctions = false;
+
+HPOWERNOTIFY WINAPI RecordRegister(HANDLE recipient, LPCGUID setting, DWORD flags) {
+    using Real = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+    const auto real = reinterpret_cast<Real>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification")));
+    const HPOWERNOTIFY handle = real(recipient, setting, flags);
+    powerCalls.push_back({"register", recipient, *setting, flags, handle, loopRunning});
+    return handle;
+}
+
+BOOL WINAPI RecordUnregister(HPOWERNOTIFY handle) {
+    using Real = BOOL(WINAPI*)(HPOWERNOTIFY);
+    const auto real = reinterpret_cast<Real>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "UnregisterPowerSettingNotification")));
+    powerCalls.push_back({"unregister", nullptr, {}, 0, handle, loopRunning});
+    return real(handle);
+}
+
+// Hands out the recording functions, or nothing, as a system without them would.
+FARPROC WINAPI FindRecordingFunction(HMODULE module, LPCSTR name) {
+    if (GetProcAddress(module, name) == nullptr) {
+        ADD_FAILURE() << name << " is not in user32 here";
+        return nullptr;
+    }
+    if (missingFunctions) return nullptr;
+    if (std::strcmp(name, "RegisterPowerSettingNotification") == 0) {
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordRegister));
+    }
+    if (std::strcmp(name, "UnregisterPowerSettingNotification") == 0) {
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordUnregister));
+    }
+    return GetProcAddress(module, name);
+}
+
+HWND runWindow = nullptr;
+std::int32_t ticksWhileRunning = 0;
+
+// Inside the saver's loop after some ticks: note what ran, then end the run with Escape.
+void CALLBACK LookThenStopSaver(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (sim::world.colourTicks < 2) return;
+    KillTimer(nullptr, timer);
+    runWindow = mainWindow;
+    ticksWhileRunning = sim::world.colourTicks;
+    loopRunning = false;  // from here on the run is ending
+    PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, 0);
+}
+
+void CheckRegistrationReleased(HWND window) {
+    ASSERT_EQ(powerCalls.size(), 2u);
+    const PowerCall& made = powerCalls[0];
+    EXPECT_EQ(made.what, "register");
+    EXPECT_EQ(made.recipient, window);
+    EXPECT_TRUE(IsEqualGUID(made.setting, GUID_CONSOLE_DISPLAY_STATE));
+    EXPECT_EQ(made.flags, static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
+    EXPECT_TRUE(made.loopRunning) << "registered before the loop";
+    const PowerCall& released = powerCalls[1];
+    EXPECT_EQ(released.what, "unregister");
+    EXPECT_EQ(released.handle, made.handle);
+    EXPECT_FALSE(released.loopRunning) << "released at the end of the run";
+}
+
+struct PowerSeamScope {
+    explicit PowerSeamScope(bool missing) {
+        powerCalls.clear();
+        missingFunctions = missing;
+        loopRunning = true;
+        findPowerFunction = FindRecordingFunction;
+    }
+    ~PowerSeamScope() { findPowerFunction = GetProcAddress; }
+};
+
+TEST(DisplayPowerRegistration, TheSaverRegistersForTheDisplayStateAndReleasesItAtTheEnd) {
+    app_test::DeleteSettingsKey();
+    app_test::ResetProcessState();
+    PowerSeamScope seam(false);
+    SetTimer(nullptr, 0, 20, LookThenStopSaver);
+    EXPECT_EQ(RunSaver(), 1);
+    EXPECT_GE(ticksWhileRunning, 2);
+    CheckRegistrationReleased(runWindow);
+    DestroyWindow(runWindow);
+    DispatchPending();
+    ShowCursor(TRUE);
+}
+
+TEST(DisplayPowerRegistration, WithoutTheFunctionsTheSaverRunsAndDrawsAsBefore) {
+    app_test::DeleteSettingsKey();
+    app_test::ResetProcessState();
+    PowerSeamScope seam(true);
+    SetTimer(nullptr, 0, 20, LookThenStopSaver);
+    EXPECT_EQ(RunSaver(), 1);
+    EXPECT_GE(ticksWhileRunning, 2) << "the ticks ran";
+    EXPECT_TRUE(powerCalls.empty());
+    EXPECT_FALSE(DisplayIsOff());
+    DestroyWindow(runWindow);
+    DispatchPending();
+    ShowCursor(TRUE);
+}
+
+LRESULT CALLBACK PreviewParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && sim::world.colourTicks >= 2) {
+        KillTimer(window, 1);
+        runWindow = mainWindow;
+        ticksWhileRunning = sim::world.colourTicks;
+        loopRunning = false;
+        DestroyWindow(window);  // takes the preview with it
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(DisplayPowerRegistration, ThePreviewRegistersForTheDisplayStateAndReleasesItAtTheEnd) {
+    app_test::DeleteSettingsKey();
+    app_test::ResetProcessState();
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PreviewParentProc;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = "DisplayPowerPreviewParent";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    const HWND parent = CreateWindowExA(0, windowClass.lpszClassName, "parent", WS_POPUP, 0, 0, 200, 150, nullptr,
+                                        nullptr, instanceHandle, nullptr);
+    ASSERT_NE(parent, nullptr);
+    SetTimer(parent, 1, 20, nullptr);
+    const std::string handle = std::to_string(static_cast<long>(reinterpret_cast<INT_PTR>(parent)));
+    std::vector<char> mode(3, '\0'), program(13, '\0'), word(handle.begin(), handle.end());
+    std::memcpy(program.data(), "plovatky.scr", 12);
+    std::memcpy(mode.data(), "/p", 2);
+    word.push_back('\0');
+    char* words[] = {program.data(), mode.data(), word.data(), nullptr};
+    const int savedCount = __argc;
+    char** const savedVector = __argv;
+    __argc = 3;
+    __argv = words;
+
+    PowerSeamScope seam(false);
+    const int result = RunPreview();
+    __argc = savedCount;
+    __argv = savedVector;
+    EXPECT_EQ(result, 1);
+    EXPECT_GE(ticksWhileRunning, 2);
+    CheckRegistrationReleased(runWindow);
+}
+
+}  // namespace
