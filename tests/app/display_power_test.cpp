@@ -280,7 +280,9 @@ void CALLBACK LookThenStopSaver(HWND, UINT, UINT_PTR timer, DWORD) {
     runWindow = mainWindow;
     ticksWhileRunning = sim::world.colourTicks;
     loopRunning = false;  // from here on the run is ending
-    PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, 0);
+    // A release ends the run only after the window has seen the key's press.
+    PostMessageA(mainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001u));
 }
 
 void CheckRegistrationReleased(HWND window) {
