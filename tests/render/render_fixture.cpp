@@ -60,6 +60,24 @@ HBITMAP WINAPI CountingCreateCompatibleBitmap(HDC dc, int w, int h) {
     return b;
 }
 
+HDC WINAPI CountingCreateCompatibleDC(HDC dc) {
+    HDC made = realGdi.createCompatibleDC(dc);
+    if (made != nullptr) {
+        ++seamLog.dcsMade;
+        seamLog.alive.insert(made);
+    }
+    return made;
+}
+
+HRGN WINAPI CountingCreateRectRgn(int left, int top, int right, int bottom) {
+    HRGN made = realGdi.createRectRgn(left, top, right, bottom);
+    if (made != nullptr) {
+        ++seamLog.regionsMade;
+        seamLog.alive.insert(made);
+    }
+    return made;
+}
+
 HBITMAP WINAPI CountingLoadBitmapA(HINSTANCE inst, LPCSTR name) {
     if (seamLog.failGlint) {
         return nullptr;
@@ -95,6 +113,11 @@ BOOL WINAPI CountingDeleteObject(HGDIOBJ obj) {
 BOOL WINAPI CountingDeleteDC(HDC dc) {
     ++seamLog.dcsDeleted;
     seamLog.lastDeletedDC = dc;
+    seamLog.deletedDCs.push_back(dc);
+    // memoryDC is the shell's, any other DC must be one the renderer made.
+    if (dc != memoryDC && seamLog.alive.erase(dc) == 0) {
+        seamLog.strayDeletes.push_back(dc);
+    }
     return realGdi.deleteDC(dc);
 }
 
@@ -102,8 +125,9 @@ BOOL WINAPI CountingDeleteDC(HDC dc) {
 
 void InstallCountingSeam() {
     seamLog = SeamLog{};
-    gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingLoadBitmapA, CountingCreateFontIndirectA,
-                      CountingDeleteObject, CountingDeleteDC};
+    gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingCreateCompatibleDC, CountingCreateRectRgn,
+                      CountingLoadBitmapA,            CountingCreateFontIndirectA, CountingDeleteObject,
+                      CountingDeleteDC};
 }
 
 void PumpMessages() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
@@ -196,11 +197,13 @@ void SettingsTest::SetUp() {
     SetWorldSettings(defaults);
     sim::world.infoOpen = 0;
     // Every call is recorded; no box is ever shown for real, it would wait for a user.
-    registrySeam = {&RecordCreate, &RecordQuery, &RecordSet, &RecordClose, &RecordBox};
+    registrySeam = {&RecordCreate, &RecordQuery, &RecordSet, &RecordClose};
+    messageBoxSeam = {&RecordBox};
 }
 
 void SettingsTest::TearDown() {
     registrySeam = realRegistry;
+    messageBoxSeam = realMessageBox;
     DeleteKey();
 }
 
