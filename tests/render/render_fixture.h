@@ -94,6 +94,9 @@ protected:
     HDC originalMemoryDC_ = nullptr;
 };
 
+// The pixels of the top-left width x height of what dc shows.
+Frame ReadPixels(HDC dc, int width, int height);
+
 Box Find(const Frame& f, bool (*pick)(COLORREF));
 Box FindColour(const Frame& f, COLORREF c);
 int CountNonBlack(const Frame& f);
