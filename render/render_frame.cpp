@@ -41,6 +41,8 @@ struct FrameRecord {
 // The frame on the kept bitmap and the window, and the one being made.
 FrameRecord shown;
 bool shownValid = false;  // false until a frame is drawn on the current kept bitmap
+HDC shownWindowDC = nullptr;  // where it was shown: a window made afresh gets a whole frame
+HDC shownMemoryDC = nullptr;
 FrameRecord next;
 
 // Drawing less than this share of the frame's pixels goes by the changed boxes; a busier
@@ -202,8 +204,14 @@ void DrawWholeFrame() {
     BitBlt(windowDC, 0, 0, frameWidth, frameHeight, memoryDC, 0, 0, SRCCOPY);
 }
 
+// The boxes of changedArea as added, to be copied to the window one by one.
+constexpr int changedBoxesMax = 2 * sim::slotCount + 2;
+PixelBox changedBoxes[changedBoxesMax];
+int changedBoxCount = 0;
+
 void AddChanged(const PixelBox& b, std::int64_t& pixels) {
     if (b.Empty()) return;
+    changedBoxes[changedBoxCount++] = b;
     SetRectRgn(boxArea, b.left, b.top, b.right, b.bottom);
     CombineRgn(changedArea, changedArea, boxArea, RGN_OR);
     pixels += b.Area();
@@ -228,6 +236,7 @@ bool DrawChangedPart() {
                                 std::strcmp(next.overlayText, shown.overlayText) != 0;
 
     SetRectRgn(changedArea, 0, 0, 0, 0);
+    changedBoxCount = 0;
     std::int64_t pixels = 0;
     if (overlayChanged) {
         AddChanged(shown.overlayBox, pixels);
@@ -236,8 +245,16 @@ bool DrawChangedPart() {
     }
     for (int k = 0; k < sim::slotCount; ++k) {
         if (!(next.bubbles[k] == shown.bubbles[k])) {
-            AddChanged(shown.bubbles[k].box, pixels);
-            AddChanged(next.bubbles[k].box, pixels);
+            // A bubble that moved a step: one box around both places costs fewer region steps.
+            const PixelBox& was = shown.bubbles[k].box;
+            const PixelBox& is = next.bubbles[k].box;
+            const PixelBox both = Union(was, is);
+            if (both.Area() <= was.Area() + is.Area()) {
+                AddChanged(both, pixels);
+            } else {
+                AddChanged(was, pixels);
+                AddChanged(is, pixels);
+            }
         }
     }
     if (pixels * changedShareDenominator > std::int64_t{frameWidth} * frameHeight) return false;
@@ -266,12 +283,11 @@ bool DrawChangedPart() {
     }
     SelectClipRgn(memoryDC, nullptr);
 
-    RECT copied;
-    GetRgnBox(changedArea, &copied);
-    SelectClipRgn(windowDC, changedArea);
-    BitBlt(windowDC, copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top, memoryDC,
-           copied.left, copied.top, SRCCOPY);
-    SelectClipRgn(windowDC, nullptr);
+    // Box by box: a clipping region on the window's DC costs Wine more than the copies.
+    for (int i = 0; i < changedBoxCount; ++i) {
+        const PixelBox& b = changedBoxes[i];
+        BitBlt(windowDC, b.left, b.top, b.right - b.left, b.bottom - b.top, memoryDC, b.left, b.top, SRCCOPY);
+    }
     return true;
 }
 
@@ -292,7 +308,7 @@ void RenderFrame() {
 
     HGDIOBJ savedBitmap = SelectObject(memoryDC, frameBitmap);
     HGDIOBJ savedPen = SelectObject(memoryDC, GetStockObject(DC_PEN));
-    if (!shownValid || !DrawChangedPart()) {
+    if (!shownValid || shownWindowDC != windowDC || shownMemoryDC != memoryDC || !DrawChangedPart()) {
         DrawWholeFrame();
     }
     // Between frames memoryDC holds its own bitmap and pen again, so the shell may
@@ -301,10 +317,12 @@ void RenderFrame() {
     SelectObject(memoryDC, savedBitmap);
     shown = next;
     shownValid = true;
+    shownWindowDC = windowDC;
+    shownMemoryDC = memoryDC;
 }
 
 void CopyShownFrame(HDC dc, const RECT& area) {
-    if (memoryDC == nullptr || frameBitmap == nullptr || !shownValid) {
+    if (memoryDC == nullptr || frameBitmap == nullptr || !shownValid || shownMemoryDC != memoryDC) {
         return;
     }
     const PixelBox b = ClipToFrame(area.left, area.top, area.right, area.bottom, frameWidth, frameHeight);
