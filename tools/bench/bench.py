@@ -129,10 +129,13 @@ def frame_bench(a):
 
 def native_bench(a):
     exe = os.path.join(a.native, "tests/sim/bench_step")
-    out = subprocess.run([exe, "--benchmark_format=json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         text=True, timeout=600).stdout
-    # The program prints its own verdict lines after the JSON.
-    data = json.loads(out[:out.rindex("}") + 1] if out.strip().startswith("{") else out)
+    result = os.path.join(os.path.dirname(os.path.abspath(a.out)), "bench_step.json")
+    os.makedirs(os.path.dirname(result), exist_ok=True)
+    # The program's own reporter keeps the console; the figures come through the file.
+    subprocess.run([exe, "--benchmark_out=" + result, "--benchmark_out_format=json"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=600)
+    with open(result) as f:
+        data = json.load(f)
     items = {}
     for b in data["benchmarks"]:
         name = re.sub(r"/min_time:[0-9.]+", "", b["name"])
