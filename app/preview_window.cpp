@@ -48,9 +48,10 @@ void OnPreviewTick() {
 }
 
 void OnPreviewPaint(HWND window) {
-    // Only validates: frames reach the window from the tick alone.
+    // A window that was covered gets its last frame back at once, not at the next tick.
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
+    CopyShownFrame(paint.hdc, paint.rcPaint);
     EndPaint(window, &paint);
 }
 

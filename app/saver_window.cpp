@@ -103,9 +103,10 @@ void OnSaverRButtonUp() {
 }
 
 void OnSaverPaint(HWND window) {
-    // Only validates: frames reach the window from the tick alone.
+    // A window that was covered gets its last frame back at once, not at the next tick.
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
+    CopyShownFrame(paint.hdc, paint.rcPaint);
     EndPaint(window, &paint);
 }
 

@@ -12,8 +12,5 @@ void OpenWindowSurfaces(HWND window) {
 void ReleaseWindowSurfaces() {
     // The kept objects come out of memoryDC before it goes.
     ReleaseFrameObjects();
-    if (memoryDC != nullptr) {
-        DeleteDC(memoryDC);
-        memoryDC = nullptr;
-    }
+    DeleteMemoryDC();
 }

@@ -1,11 +1,13 @@
-// The few GDI calls of the renderer whose failure or count a test must control.
-// They point at the real functions; a test may swap in wrappers that count or fail.
+// The GDI calls of the renderer whose failure or count a test must control: every object
+// the renderer makes or deletes goes through here. A test may swap in wrappers that count or fail.
 #pragma once
 
 #include <windows.h>
 
 struct GdiSeam {
     decltype(&::CreateCompatibleBitmap) createCompatibleBitmap;
+    decltype(&::CreateCompatibleDC) createCompatibleDC;
+    decltype(&::CreateRectRgn) createRectRgn;
     decltype(&::LoadBitmapA) loadBitmapA;
     decltype(&::CreateFontIndirectA) createFontIndirectA;
     decltype(&::DeleteObject) deleteObject;
@@ -13,9 +15,7 @@ struct GdiSeam {
 };
 
 // The real GDI functions.
-constexpr GdiSeam realGdi{
-    &::CreateCompatibleBitmap, &::LoadBitmapA, &::CreateFontIndirectA, &::DeleteObject, &::DeleteDC,
-};
+extern const GdiSeam realGdi;
 
 // What the renderer calls; equal to realGdi unless a test has replaced an entry.
 extern GdiSeam gdiSeam;

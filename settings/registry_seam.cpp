@@ -1,8 +1,8 @@
-// The store's registry and message-box calls, the real functions unless a test replaces them.
+// The store's registry calls, the real functions unless a test replaces them.
 #include "settings/registry_seam.h"
 
 const RegistrySeam realRegistry{
-    &::RegCreateKeyExA, &::RegQueryValueExA, &::RegSetValueExA, &::RegCloseKey, &::MessageBoxA,
+    &::RegCreateKeyExA, &::RegQueryValueExA, &::RegSetValueExA, &::RegCloseKey,
 };
 
 RegistrySeam registrySeam = realRegistry;

@@ -1,5 +1,5 @@
-// The registry and message-box calls of the settings store, through pointers a test may replace
-// (a call that fails, a box that is recorded instead of shown); by default the real functions.
+// The registry calls of the settings store, through pointers a test may replace (a call that
+// fails, one that is recorded); by default the real functions.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,6 @@ struct RegistrySeam {
     decltype(&::RegQueryValueExA) regQueryValueExA;
     decltype(&::RegSetValueExA) regSetValueExA;
     decltype(&::RegCloseKey) regCloseKey;
-    decltype(&::MessageBoxA) messageBoxA;
 };
 
 // The real functions.

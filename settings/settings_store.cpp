@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
@@ -24,7 +25,7 @@ constexpr char diameterWriteFailedText[] = "Hodnotu <D> nelze zapsat";
 constexpr char flashWriteFailedText[] = "Hodnotu <osvit> nelze zapsat";
 
 void ShowRegistryBox(HWND owner, const char* text) {
-    registrySeam.messageBoxA(owner, text, boxCaption, MB_ICONERROR);
+    messageBoxSeam.messageBoxA(owner, text, boxCaption, MB_ICONERROR);
 }
 
 // One REG_DWORD into its setting. Only a successful query of exactly 4 bytes counts: a value

@@ -1,5 +1,6 @@
-# Checks the built program file with objdump: a 32-bit GUI PE that imports only system DLLs.
-#   cmake -DOBJDUMP=... -DPROGRAM=... -P check_program_file.cmake
+# Checks the built program file with objdump: a 32-bit GUI PE that imports only system DLLs;
+# with LEAN set (a Release build), no debug sections and at most MAX_BYTES bytes.
+#   cmake -DOBJDUMP=... -DPROGRAM=... [-DLEAN=1 -DMAX_BYTES=...] -P check_program_file.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}"
                 OUTPUT_VARIABLE headers RESULT_VARIABLE result)
@@ -35,3 +36,18 @@ foreach(required KERNEL32.DLL USER32.DLL GDI32.DLL ADVAPI32.DLL)
   endif()
 endforeach()
 message(STATUS "imports: ${names}")
+
+if(LEAN)
+  execute_process(COMMAND "${OBJDUMP}" -h "${PROGRAM}" OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump -h failed on ${PROGRAM}")
+  endif()
+  if(sections MATCHES "\\.debug")
+    message(FATAL_ERROR "carries debug sections")
+  endif()
+  file(SIZE "${PROGRAM}" bytes)
+  if(bytes GREATER MAX_BYTES)
+    message(FATAL_ERROR "${bytes} bytes, more than ${MAX_BYTES}")
+  endif()
+  message(STATUS "size: ${bytes} bytes")
+endif()

@@ -1,6 +1,8 @@
 // What a frame does when GDI refuses: no frame bitmap, no glint, no caption font.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "render/gdi_seam.h"
@@ -42,8 +44,8 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         seamLog.failFrameBitmap = true;
         RenderFrame();
         EXPECT_EQ(memoryDC, nullptr);
-        EXPECT_EQ(seamLog.dcsDeleted, 1);
-        EXPECT_EQ(seamLog.lastDeletedDC, dc);
+        EXPECT_EQ(std::count(seamLog.deletedDCs.begin(), seamLog.deletedDCs.end(), dc), 1);
+        EXPECT_EQ(seamLog.lastDeletedDC, dc) << "the kept glint DC goes before the memory DC";
         EXPECT_EQ(GetObjectType(dc), 0u) << "the memory DC really is gone";
         EXPECT_TRUE(seamLog.alive.empty()) << "kept objects are released with it";
         EXPECT_TRUE(seamLog.strayDeletes.empty());
@@ -59,7 +61,9 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         EXPECT_EQ(seamLog.glintsLoaded, before.glintsLoaded);
         EXPECT_EQ(seamLog.fontsMade, before.fontsMade);
         EXPECT_EQ(seamLog.objectsDeleted, before.objectsDeleted);
-        EXPECT_EQ(seamLog.dcsDeleted, 1);
+        EXPECT_EQ(seamLog.dcsMade, before.dcsMade);
+        EXPECT_EQ(seamLog.regionsMade, before.regionsMade);
+        EXPECT_EQ(seamLog.dcsDeleted, before.dcsDeleted);
         EXPECT_EQ(memoryDC, nullptr);
         const Frame after = Capture();
         int changed = 0;

@@ -60,6 +60,24 @@ HBITMAP WINAPI CountingCreateCompatibleBitmap(HDC dc, int w, int h) {
     return b;
 }
 
+HDC WINAPI CountingCreateCompatibleDC(HDC dc) {
+    HDC made = realGdi.createCompatibleDC(dc);
+    if (made != nullptr) {
+        ++seamLog.dcsMade;
+        seamLog.alive.insert(made);
+    }
+    return made;
+}
+
+HRGN WINAPI CountingCreateRectRgn(int left, int top, int right, int bottom) {
+    HRGN made = realGdi.createRectRgn(left, top, right, bottom);
+    if (made != nullptr) {
+        ++seamLog.regionsMade;
+        seamLog.alive.insert(made);
+    }
+    return made;
+}
+
 HBITMAP WINAPI CountingLoadBitmapA(HINSTANCE inst, LPCSTR name) {
     if (seamLog.failGlint) {
         return nullptr;
@@ -95,6 +113,11 @@ BOOL WINAPI CountingDeleteObject(HGDIOBJ obj) {
 BOOL WINAPI CountingDeleteDC(HDC dc) {
     ++seamLog.dcsDeleted;
     seamLog.lastDeletedDC = dc;
+    seamLog.deletedDCs.push_back(dc);
+    // memoryDC is the shell's, any other DC must be one the renderer made.
+    if (dc != memoryDC && seamLog.alive.erase(dc) == 0) {
+        seamLog.strayDeletes.push_back(dc);
+    }
     return realGdi.deleteDC(dc);
 }
 
@@ -102,8 +125,9 @@ BOOL WINAPI CountingDeleteDC(HDC dc) {
 
 void InstallCountingSeam() {
     seamLog = SeamLog{};
-    gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingLoadBitmapA, CountingCreateFontIndirectA,
-                      CountingDeleteObject, CountingDeleteDC};
+    gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingCreateCompatibleDC, CountingCreateRectRgn,
+                      CountingLoadBitmapA,            CountingCreateFontIndirectA, CountingDeleteObject,
+                      CountingDeleteDC};
 }
 
 void PumpMessages() {
@@ -182,27 +206,27 @@ void RenderFixture::HideBubble(int k) {
     PlaceBubble(k, -5000, -5000, 10, 0x123456);
 }
 
-Frame RenderFixture::Capture() const {
+Frame ReadPixels(HDC source, int width, int height) {
     Frame f;
-    f.width = width_;
-    f.height = height_;
-    f.pixels.resize(static_cast<size_t>(width_) * height_);
+    f.width = width;
+    f.height = height;
+    f.pixels.resize(static_cast<size_t>(width) * height);
 
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;  // top-down
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(windowDC);
+    HDC dc = CreateCompatibleDC(source);
     HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dc == nullptr || dib == nullptr) {
         ADD_FAILURE() << "cannot make the read-back bitmap";
     } else {
         HGDIOBJ old = SelectObject(dc, dib);
-        BitBlt(dc, 0, 0, width_, height_, windowDC, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
         GdiFlush();
         const auto* p = static_cast<const std::uint32_t*>(bits);
         for (size_t i = 0; i < f.pixels.size(); ++i) {
@@ -218,6 +242,10 @@ Frame RenderFixture::Capture() const {
         DeleteDC(dc);
     }
     return f;
+}
+
+Frame RenderFixture::Capture() const {
+    return ReadPixels(windowDC, width_, height_);
 }
 
 Frame RenderFixture::RenderAndCapture() const {

@@ -50,14 +50,19 @@ struct SeamLog {
     int bitmapsMade = 0;
     int glintsLoaded = 0;
     int fontsMade = 0;
+    int dcsMade = 0;
+    int regionsMade = 0;
     int objectsDeleted = 0;
     int dcsDeleted = 0;
     HDC lastDeletedDC = nullptr;
+    std::vector<HDC> deletedDCs;  // every DC deleted through the seam, in order
     bool failFrameBitmap = false;
     bool failGlint = false;
     bool failFont = false;
     std::set<HGDIOBJ> alive;
     std::vector<HGDIOBJ> strayDeletes;  // deletions of objects the renderer did not make
+    // Everything the renderer made through the seam, however long it lived.
+    int ObjectsMade() const { return bitmapsMade + glintsLoaded + fontsMade + dcsMade + regionsMade; }
 };
 extern SeamLog seamLog;
 
@@ -88,6 +93,9 @@ protected:
     int height_ = 0;
     HDC originalMemoryDC_ = nullptr;
 };
+
+// The pixels of the top-left width x height of what dc shows.
+Frame ReadPixels(HDC dc, int width, int height);
 
 Box Find(const Frame& f, bool (*pick)(COLORREF));
 Box FindColour(const Frame& f, COLORREF c);

@@ -57,41 +57,48 @@ protected:
     }
 };
 
-// After the first frame only the caption font is made, and deleted, per frame; the frame
-// bitmap and the glint are kept until ReleaseFrameObjects. The set of live objects is
-// checked after every frame, so an object leaked per frame fails at the first frame that
-// leaks it; a leak outside the seam is what the handle-limit test below catches.
+// After the first frame only the caption font is made, and deleted, in a frame that
+// redraws the caption; the frame bitmap, the glint with its DC and the two regions of the
+// changed area are kept until ReleaseFrameObjects. The set of live objects is checked
+// after every frame, so an object leaked per frame fails at the first frame that leaks it;
+// a leak outside the seam is what the handle-limit test below catches.
 TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
     OpenBusyPreview();
     InstallCountingSeam();
     RenderFrame();
     ASSERT_EQ(seamLog.bitmapsMade, 1);
     ASSERT_EQ(seamLog.glintsLoaded, 1);
+    ASSERT_EQ(seamLog.dcsMade, 1);
+    ASSERT_EQ(seamLog.regionsMade, 2);
     ASSERT_EQ(seamLog.fontsMade, 1);
-    ASSERT_EQ(seamLog.alive.size(), 2u) << "frame bitmap and glint kept";
+    ASSERT_EQ(seamLog.alive.size(), 5u) << "frame bitmap, glint, glint DC and two regions kept";
     const std::set<HGDIOBJ> kept = seamLog.alive;
 
     constexpr int frames = 600;
     for (int i = 1; i <= frames; ++i) {
         Tick(i);
+        const int fontsBefore = seamLog.fontsMade;
         RenderFrame();
-        if (seamLog.alive != kept || seamLog.fontsMade != 1 + i) {
+        if (seamLog.alive != kept || seamLog.fontsMade > fontsBefore + 1 ||
+            seamLog.ObjectsMade() != 5 + seamLog.fontsMade) {
             FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.fontsMade
-                   << " fonts made";
+                   << " fonts made, " << seamLog.ObjectsMade() << " objects made";
         }
     }
     EXPECT_EQ(seamLog.bitmapsMade, 1);
     EXPECT_EQ(seamLog.glintsLoaded, 1);
-    EXPECT_EQ(seamLog.objectsDeleted, 1 + frames) << "one caption font per frame";
+    EXPECT_EQ(seamLog.objectsDeleted, seamLog.fontsMade) << "only caption fonts went";
     EXPECT_EQ(seamLog.dcsDeleted, 0);
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     EXPECT_TRUE(EverySlotShows(Capture()));
 
+    const int fonts = seamLog.fontsMade;
     ReleaseFrameObjects();
     EXPECT_TRUE(seamLog.alive.empty());
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     ReleaseFrameObjects();  // twice is harmless
-    EXPECT_EQ(seamLog.objectsDeleted, 3 + frames);
+    EXPECT_EQ(seamLog.objectsDeleted, fonts + 4) << "frame bitmap, glint and two regions";
+    EXPECT_EQ(seamLog.dcsDeleted, 1) << "the glint's DC";
 }
 
 // Pens made until CreatePen refuses (or a bound is reached): the process's free GDI handles.

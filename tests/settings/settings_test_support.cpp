@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "registry_writer.h"
+#include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
@@ -188,11 +189,13 @@ void SettingsTest::SetUp() {
     SetWorldSettings(defaults);
     sim::world.infoOpen = 0;
     // Every call is recorded; no box is ever shown for real, it would wait for a user.
-    registrySeam = {&RecordCreate, &RecordQuery, &RecordSet, &RecordClose, &RecordBox};
+    registrySeam = {&RecordCreate, &RecordQuery, &RecordSet, &RecordClose};
+    messageBoxSeam = {&RecordBox};
 }
 
 void SettingsTest::TearDown() {
     registrySeam = realRegistry;
+    messageBoxSeam = realMessageBox;
     DeleteKey();
 }
 

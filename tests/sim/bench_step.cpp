@@ -53,6 +53,80 @@ void BM_StepWorldRefreshTick(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWorldRefreshTick)->MinTime(0.5);
 
+sim::World CrowdedWorld() {
+    sim::World w{};
+    sim::InitWorld(w, 320, 200);
+    w.diameter = 30;
+    sim::DeriveFullScreenSizes(w);
+    sim::SeedRand(w, 1);
+    sim::SeedBubbles(w);
+    for (int t = 0; t < 3000; ++t) {
+        sim::StepWorld(w);
+    }
+    return w;
+}
+
+sim::World PreviewWorld() {
+    sim::World w{};
+    sim::InitWorld(w, 1024, 768);
+    sim::SetPreviewWorld(w);
+    sim::SeedRand(w, 1);
+    sim::SeedBubbles(w);
+    for (int t = 0; t < 2000; ++t) {
+        sim::StepWorld(w);
+    }
+    return w;
+}
+
+// One tick in each of the three worlds the saver knows: the full screen, a crowded small
+// field (32 of 30 in 320 x 200) and the preview.
+void BM_StepWorld(benchmark::State& state, sim::World (*make)()) {
+    sim::World w = make();
+    for (auto _ : state) {
+        sim::StepWorld(w);
+        benchmark::DoNotOptimize(w.randState);
+    }
+}
+BENCHMARK_CAPTURE(BM_StepWorld, full_screen, RunningWorld)->MinTime(0.3);
+BENCHMARK_CAPTURE(BM_StepWorld, crowded_320x200, CrowdedWorld)->MinTime(0.3);
+BENCHMARK_CAPTURE(BM_StepWorld, preview, PreviewWorld)->MinTime(0.3);
+
+void BM_RefreshColours(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    for (auto _ : state) {
+        sim::RefreshColours(w);
+        benchmark::DoNotOptimize(w.bubbles[31].colour);
+    }
+}
+BENCHMARK(BM_RefreshColours)->MinTime(0.2);
+
+// How many generator draws an operation makes from a world: the steps of the generator
+// from the state before to the state after.
+std::int64_t DrawsOf(void (*operation)(sim::World&)) {
+    sim::World w = RunningWorld();
+    sim::World counter = w;
+    operation(w);
+    std::int64_t draws = 0;
+    while (counter.randState != w.randState) {
+        sim::Rand15(counter);
+        ++draws;
+    }
+    return draws;
+}
+
+// The bare cost of that many draws, for the seeding and the refresh to be set beside.
+void BM_BareDraws(benchmark::State& state) {
+    sim::World w = RunningWorld();
+    const std::int64_t draws = state.range(0);
+    for (auto _ : state) {
+        std::int32_t sum = 0;
+        for (std::int64_t i = 0; i < draws; ++i) {
+            sum += sim::Rand15(w);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_SeedBubbles(benchmark::State& state) {
     sim::World w = RunningWorld();
     for (auto _ : state) {
@@ -107,6 +181,12 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_BareDraws/as_many_as_SeedBubbles", BM_BareDraws)
+        ->Arg(DrawsOf(sim::SeedBubbles))
+        ->MinTime(0.2);
+    benchmark::RegisterBenchmark("BM_BareDraws/as_many_as_RefreshColours", BM_BareDraws)
+        ->Arg(DrawsOf(sim::RefreshColours))
+        ->MinTime(0.2);
     benchmark::Initialize(&argc, argv);
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);

@@ -1,0 +1,64 @@
+// The geometry of one bubble's pixels: the outline's box with the rasteriser's slack, and
+// the glint's box in the size actually stamped.
+#include "render/bubble_drawing.h"
+
+#include <algorithm>
+
+#include "render/reach.h"
+#include "sim/wrap.h"
+
+namespace {
+
+// A one-pixel outline keeps within its rectangle; GDI may pick a pixel beside it at the
+// right or bottom edge, so the box reaches a little further. Too big a box costs pixels only.
+constexpr std::int64_t outlineBoxSlack = 2;
+
+// The drawn size of one axis: as DrawStateA reads it, 0 is the whole bitmap; no more than
+// the bitmap is there to copy, and a negative size stamps nothing.
+std::int32_t DrawnGlintSide(std::int32_t wanted, std::int32_t bitmapSide) {
+    if (wanted == 0) return bitmapSide;
+    return std::clamp(wanted, std::int32_t{0}, bitmapSide);
+}
+
+}  // namespace
+
+int DrawnSlotCount(const sim::World& w) {
+    return (w.spawnedCount >= 0 && w.spawnedCount < sim::slotCount) ? w.spawnedCount : sim::slotCount;
+}
+
+BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint) {
+    BubbleDrawing d;
+    d.outline = OutlineCanReachFrame(b.left, b.top, b.right, b.bottom, w.screenWidth, w.screenHeight);
+    if (d.outline) {
+        d.left = b.left;
+        d.top = b.top;
+        d.right = b.right;
+        d.bottom = b.bottom;
+        d.colour = b.colour;
+        const PixelBox outlineBox = ClipToFrame(
+            std::int64_t{std::min(b.left, b.right)} - outlineBoxSlack,
+            std::int64_t{std::min(b.top, b.bottom)} - outlineBoxSlack,
+            std::int64_t{std::max(b.left, b.right)} + outlineBoxSlack + 1,
+            std::int64_t{std::max(b.top, b.bottom)} + outlineBoxSlack + 1, w.screenWidth, w.screenHeight);
+        d.box = outlineBox;
+        d.outline = !outlineBox.Empty();
+    }
+
+    const std::int32_t x = sim::WrapAdd(b.left, w.glintOffset);
+    const std::int32_t y = sim::WrapAdd(b.top, w.glintOffset);
+    const std::int32_t width = DrawnGlintSide(w.glintWidth, glint.width);
+    const std::int32_t height = DrawnGlintSide(w.glintHeight, glint.height);
+    if (width > 0 && height > 0 && GlintCanReachFrame(x, y, width, height, w.screenWidth, w.screenHeight)) {
+        const PixelBox glintBox = ClipToFrame(x, y, std::int64_t{x} + width, std::int64_t{y} + height,
+                                              w.screenWidth, w.screenHeight);
+        if (!glintBox.Empty()) {
+            d.glint = true;
+            d.glintX = x;
+            d.glintY = y;
+            d.glintWidth = width;
+            d.glintHeight = height;
+            d.box = Union(d.box, glintBox);
+        }
+    }
+    return d;
+}

@@ -1,0 +1,31 @@
+// What one bubble puts into a frame: its outline, its glint and the box holding both.
+// Two equal descriptions draw the same pixels, which is how a frame tells what changed.
+#pragma once
+
+#include <cstdint>
+
+#include "render/pixel_box.h"
+#include "sim/world.h"
+
+struct BubbleDrawing {
+    bool outline = false;  // the outline can put a pixel into the frame
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    sim::COLORREF colour = 0;
+    bool glint = false;  // the glint is stamped and can reach the frame
+    std::int32_t glintX = 0, glintY = 0, glintWidth = 0, glintHeight = 0;
+    PixelBox box;  // every frame pixel the bubble can set; empty when it sets none
+
+    bool operator==(const BubbleDrawing&) const = default;
+};
+
+// The size of the glint bitmap as loaded, or 0 x 0 when there is no glint to stamp.
+struct GlintSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Slot b of world w drawn into a frame of the world's size.
+BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint);
+
+// How many slots a frame draws: those in play, at most the 32 there are.
+int DrawnSlotCount(const sim::World& w);

@@ -1,0 +1,8 @@
+// The store's message box, the real function unless a test replaces it.
+#include "settings/message_box_seam.h"
+
+const MessageBoxSeam realMessageBox{
+    &::MessageBoxA,
+};
+
+MessageBoxSeam messageBoxSeam = realMessageBox;
