@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "render/render_frame.h"
+
 FARPROC(WINAPI* findPowerFunction)(HMODULE module, LPCSTR name) = GetProcAddress;
 
 namespace {
@@ -26,6 +28,13 @@ Function FindUser32Function(const char* name) {
     const HMODULE user32 = GetModuleHandleA("user32.dll");
     if (user32 == nullptr) return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(findPowerFunction(user32, name)));
+}
+
+void SetDisplayOff(bool off) {
+    // What the window shows after the display was off is not relied on: the first frame
+    // after it is drawn whole.
+    if (displayOff && !off) RedrawWholeFrameNext();
+    displayOff = off;
 }
 
 }  // namespace
@@ -60,10 +69,10 @@ void NoteDisplayPowerBroadcast(WPARAM event, LPARAM data) {
     DWORD state = 0;
     std::memcpy(&state, setting->Data, sizeof state);
     // On (1) and dimmed (2) both show what is drawn.
-    displayOff = state == displayStateOff;
+    SetDisplayOff(state == displayStateOff);
 }
 
 void NoteDisplaySysCommand(WPARAM command, LPARAM value) {
     if ((command & systemCommandMask) != SC_MONITORPOWER) return;
-    displayOff = value == monitorPowerOff;
+    SetDisplayOff(value == monitorPowerOff);
 }

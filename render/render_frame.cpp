@@ -41,6 +41,7 @@ struct FrameRecord {
 // The frame on the kept bitmap and the window, and the one being made.
 FrameRecord shown;
 bool shownValid = false;  // false until a frame is drawn on the current kept bitmap
+bool wholeFrameNext = false;  // the window may not show the last frame any more
 HDC shownWindowDC = nullptr;  // where it was shown: a window made afresh gets a whole frame
 HDC shownMemoryDC = nullptr;
 FrameRecord next;
@@ -139,18 +140,15 @@ void EnsureRegions() {
 void Describe(const sim::World& w, FrameRecord& f) {
     f.captionOn = w.captionOn == 1;
     f.overlayOn = w.testOverlayOn == 1;
-    // The texts are laid out in the window's client area.
-    if (f.captionOn) {
-        GetClientRect(mainWindow, &f.captionLayout);
-    } else {
-        f.captionLayout = RECT{};
-    }
+    // The texts are laid out in the window's client area; a rectangle that cannot be had
+    // (no mainWindow yet) stays empty, as the texts' own does.
+    f.captionLayout = RECT{};
+    f.overlayLayout = RECT{};
+    f.overlayText[0] = '\0';
+    if (f.captionOn) GetClientRect(mainWindow, &f.captionLayout);
     if (f.overlayOn) {
         GetClientRect(mainWindow, &f.overlayLayout);
         FormatTestOverlay(w, f.overlayText, sizeof f.overlayText);
-    } else {
-        f.overlayLayout = RECT{};
-        f.overlayText[0] = '\0';
     }
     f.captionBox = PixelBox{};
     f.overlayBox = PixelBox{};
@@ -308,9 +306,11 @@ void RenderFrame() {
 
     HGDIOBJ savedBitmap = SelectObject(memoryDC, frameBitmap);
     HGDIOBJ savedPen = SelectObject(memoryDC, GetStockObject(DC_PEN));
-    if (!shownValid || shownWindowDC != windowDC || shownMemoryDC != memoryDC || !DrawChangedPart()) {
+    if (wholeFrameNext || !shownValid || shownWindowDC != windowDC || shownMemoryDC != memoryDC ||
+        !DrawChangedPart()) {
         DrawWholeFrame();
     }
+    wholeFrameNext = false;
     // Between frames memoryDC holds its own bitmap and pen again, so the shell may
     // delete it (and ReleaseFrameObjects delete the kept objects) in either order.
     SelectObject(memoryDC, savedPen);
@@ -319,6 +319,10 @@ void RenderFrame() {
     shownValid = true;
     shownWindowDC = windowDC;
     shownMemoryDC = memoryDC;
+}
+
+void RedrawWholeFrameNext() {
+    wholeFrameNext = true;
 }
 
 void CopyShownFrame(HDC dc, const RECT& area) {

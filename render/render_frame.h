@@ -13,6 +13,10 @@
 // deleted and set to null, and every later frame returns at once.
 void RenderFrame();
 
+// Makes the next RenderFrame draw and copy the whole frame, whatever it keeps: for when the
+// window may no longer show the last frame (the display was off meanwhile).
+void RedrawWholeFrameNext();
+
 // Copies the part of the last frame that lies within area (client coordinates) to dc;
 // nothing when no frame has been drawn since the kept objects were made. The paint
 // handlers use it to make a window that was covered whole again.

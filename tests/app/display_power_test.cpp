@@ -169,7 +169,9 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
             SendMessageA(window, WM_TIMER, 1, 0);
             PaintSentinel();
             SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "a frame is drawn while the display is on";
+            // Only what changed reaches the window: the moving bubbles at least.
+            EXPECT_LT(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
+                << "a frame is drawn while the display is on";
 
             Deliver(window, c.off);
             EXPECT_TRUE(DisplayIsOff());
@@ -186,7 +188,8 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
                 << "nothing is drawn before the next tick";
             SendMessageA(window, WM_TIMER, 1, 0);
             EXPECT_EQ(sim::world.colourTicks, ticksBefore + 6);
-            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "frames came back at the next tick";
+            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0)
+                << "frames came back at the next tick, the first one whole";
 
             StopWatchingDisplayPower();
             DestroyWindow(window);
@@ -215,7 +218,8 @@ TEST(DisplayPower, OtherNotificationsLeaveTheDisplayOn) {
             EXPECT_FALSE(DisplayIsOff());
             PaintSentinel();
             SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(CountColour(Capture(), sentinelColour), 0) << "no frame drawn";
+            // Only what changed reaches the window: the moving bubbles at least.
+            EXPECT_LT(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight) << "no frame drawn";
         }
         StopWatchingDisplayPower();
         DestroyWindow(window);
