@@ -9,12 +9,6 @@
 
 namespace rendertest {
 
-const char* const glintRows[12] = {
-    ".......XXX.XX", "......XXX.XX.", ".....XXX.XX..", "....XXX.XX...",
-    "...XXX.XX....", "...XXX.XX....", "..XXX.XX.....", ".XXX.XX......",
-    ".XXX.XX......", "XXX.XX.......", "XXX.XX.......", "XXX.XX.......",
-};
-
 SeamLog seamLog;
 
 namespace {

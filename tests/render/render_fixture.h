@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_glint.h"
 #include "sim/world.h"
 
 namespace rendertest {
@@ -25,9 +26,9 @@ constexpr int previewWidth = 150;
 constexpr int previewHeight = 110;
 
 // The glint bitmap as drawn, rows from the top, X white and '.' black.
-extern const char* const glintRows[12];
-constexpr int glintBoxWidth = 13;
-constexpr int glintBoxHeight = 12;
+using testsupport::glintRows;
+constexpr int glintBoxWidth = testsupport::glintWidth;
+constexpr int glintBoxHeight = testsupport::glintHeight;
 
 // What the window shows, as COLORREFs, row by row from the top.
 struct Frame {
