@@ -206,6 +206,8 @@ void DrawWholeFrame() {
 constexpr int changedBoxesMax = 2 * sim::slotCount + 2;
 PixelBox changedBoxes[changedBoxesMax];
 int changedBoxCount = 0;
+// The bubbles whose own boxes, old and new, are part of the changed area this frame.
+bool bubbleChanged[sim::slotCount];
 
 void AddChanged(const PixelBox& b, std::int64_t& pixels) {
     if (b.Empty()) return;
@@ -242,7 +244,8 @@ bool DrawChangedPart() {
         next.overlayBox = shown.overlayBox;
     }
     for (int k = 0; k < sim::slotCount; ++k) {
-        if (!(next.bubbles[k] == shown.bubbles[k])) {
+        bubbleChanged[k] = !(next.bubbles[k] == shown.bubbles[k]);
+        if (bubbleChanged[k]) {
             // A bubble that moved a step: one box around both places costs fewer region steps.
             const PixelBox& was = shown.bubbles[k].box;
             const PixelBox& is = next.bubbles[k].box;
@@ -258,10 +261,13 @@ bool DrawChangedPart() {
     if (pixels * changedShareDenominator > std::int64_t{frameWidth} * frameHeight) return false;
     if (pixels == 0 && !overlayChanged) return true;  // the frame on the window is this one
 
+    // Box by box and unclipped: the boxes make up the area, and clipping to a region of
+    // many boxes costs Wine more than the drawing.
+    for (int i = 0; i < changedBoxCount; ++i) {
+        const PixelBox& b = changedBoxes[i];
+        PatBlt(memoryDC, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
+    }
     SelectClipRgn(memoryDC, changedArea);
-    RECT erased;
-    GetRgnBox(changedArea, &erased);
-    PatBlt(memoryDC, erased.left, erased.top, erased.right - erased.left, erased.bottom - erased.top, BLACKNESS);
     if (next.captionOn && Touches(next.captionBox)) DrawCaption();
     if (next.overlayOn) {
         if (overlayChanged) {
@@ -276,8 +282,20 @@ bool DrawChangedPart() {
             DrawTestOverlay();
         }
     }
-    for (const BubbleDrawing& d : next.bubbles) {
-        if (Touches(d.box)) DrawBubble(d);
+    // A changed bubble lies wholly within the area (its box is part of it), so it needs no
+    // clipping; one that did not change is drawn only where the area reaches it.
+    bool clipped = true;
+    for (int k = 0; k < sim::slotCount; ++k) {
+        const BubbleDrawing& d = next.bubbles[k];
+        if (bubbleChanged[k]) {
+            if (clipped) SelectClipRgn(memoryDC, nullptr);
+            clipped = false;
+            DrawBubble(d);
+        } else if (Touches(d.box)) {
+            if (!clipped) SelectClipRgn(memoryDC, changedArea);
+            clipped = true;
+            DrawBubble(d);
+        }
     }
     SelectClipRgn(memoryDC, nullptr);
 
