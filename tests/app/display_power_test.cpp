@@ -15,6 +15,7 @@
 #include "app/preview_window.h"
 #include "app/saver_window.h"
 #include "app_test_support.h"
+#include "pixel_readback.h"
 #include "render/surfaces.h"
 #include "sim/world.h"
 
@@ -72,32 +73,8 @@ void Deliver(HWND window, const Notification& n) {
 
 // The window's top-left corner as COLORREFs, row by row.
 std::vector<COLORREF> Capture() {
-    std::vector<COLORREF> pixels;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = watchedWidth;
-    bi.bmiHeader.biHeight = -watchedHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(windowDC);
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dc != nullptr && dib != nullptr) {
-        HGDIOBJ old = SelectObject(dc, dib);
-        BitBlt(dc, 0, 0, watchedWidth, watchedHeight, windowDC, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (int i = 0; i < watchedWidth * watchedHeight; ++i) {
-            const std::uint32_t v = p[i];
-            pixels.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
-        }
-        SelectObject(dc, old);
-    } else {
-        ADD_FAILURE() << "cannot make the read-back bitmap";
-    }
-    if (dib != nullptr) DeleteObject(dib);
-    if (dc != nullptr) DeleteDC(dc);
+    std::vector<COLORREF> pixels = testsupport::ReadColours(windowDC, watchedWidth, watchedHeight);
+    if (pixels.empty()) ADD_FAILURE() << "cannot make the read-back bitmap";
     return pixels;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/saver_window.h"
 #include "app_test_support.h"
+#include "pixel_readback.h"
 #include "render/surfaces.h"
 #include "sim/world.h"
 
@@ -16,27 +17,9 @@ namespace {
 
 constexpr char paintClassName[] = "SaverPaintUnderTest";
 
-std::vector<std::uint32_t> WindowPixels(HWND window, int width, int height) {
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+std::vector<COLORREF> WindowPixels(HWND window, int width, int height) {
     HDC dc = GetDC(window);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC copy = CreateCompatibleDC(dc);
-    HBITMAP dib = CreateDIBSection(copy, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ saved = SelectObject(copy, dib);
-    BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
-    SelectObject(copy, saved);
-    DeleteObject(dib);
-    DeleteDC(copy);
+    std::vector<COLORREF> pixels = testsupport::ReadColours(dc, width, height);
     ReleaseDC(window, dc);
     return pixels;
 }
@@ -59,7 +42,7 @@ TEST(WindowPaintTest, InvalidatedAreaShowsTheLastFrameAgain) {
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     for (int t = 0; t < 400; ++t) SendMessageA(window, WM_TIMER, 1, 0);
-    const std::vector<std::uint32_t> frame = WindowPixels(window, width, height);
+    const std::vector<COLORREF> frame = WindowPixels(window, width, height);
     int lit = 0;
     for (std::uint32_t p : frame) lit += p != 0;
     EXPECT_GT(lit, 200) << "the frame shows bubbles";

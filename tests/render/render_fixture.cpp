@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pixel_readback.h"
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
 #include "render/surfaces.h"
@@ -204,36 +205,10 @@ Frame ReadPixels(HDC source, int width, int height) {
     Frame f;
     f.width = width;
     f.height = height;
-    f.pixels.resize(static_cast<size_t>(width) * height);
-
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(source);
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dc == nullptr || dib == nullptr) {
+    f.pixels = testsupport::ReadColours(source, width, height);
+    if (f.pixels.empty()) {
         ADD_FAILURE() << "cannot make the read-back bitmap";
-    } else {
-        HGDIOBJ old = SelectObject(dc, dib);
-        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (size_t i = 0; i < f.pixels.size(); ++i) {
-            const std::uint32_t v = p[i] & 0xFFFFFF;  // 0x00RRGGBB in a DIB
-            f.pixels[i] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-        }
-        SelectObject(dc, old);
-    }
-    if (dib != nullptr) {
-        DeleteObject(dib);
-    }
-    if (dc != nullptr) {
-        DeleteDC(dc);
+        f.pixels.resize(static_cast<size_t>(width) * height);
     }
     return f;
 }
