@@ -6,7 +6,6 @@
 //   rect ID         prints "rect ID l,t,r,b" in screen coordinates (ID 0: the dialog)
 //   sysclose        posts the close-box command
 //   focus           prints "focus ACTIVE-IS-DIALOG FOCUS-ID" of the dialog's thread (-1: none)
-//   wait MS         lets MS milliseconds pass
 #include "helper_common.h"
 
 namespace {
@@ -75,8 +74,6 @@ int main(int argc, char** argv) {
             ok &= GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) != 0;
             std::printf("focus %d %d\n", info.hwndActive == dialog ? 1 : 0,
                         info.hwndFocus == nullptr ? -1 : (info.hwndFocus == dialog ? 0 : GetDlgCtrlID(info.hwndFocus)));
-        } else if (action == "wait" && more) {
-            Sleep(std::strtoul(argv[++i], nullptr, 0));
         } else {
             std::printf("usage error at %s\n", argv[i]);
             return 2;
