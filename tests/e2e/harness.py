@@ -326,6 +326,19 @@ class E2eCase(unittest.TestCase):
         self.assertNotEqual(code, WINE_CRASH_EXIT, "the saver crashed %s" % what)
         self.assertEqual(code, expected, "exit code %s" % what)
 
+    def walk_pointer(self, saver, start, moves, ends, what):
+        """Moves the pointer to start plus each offset in turn: the saver runs on through all
+        but the last; after the last it ends with 1 when ends says so, else it still runs."""
+        x0, y0 = start
+        for dx, dy in moves:
+            self.h.xdotool("mousemove", x0 + dx, y0 + dy)
+            if (dx, dy) != moves[-1]:
+                self.assert_runs_on(saver, 0.3, "at %+d,%+d" % (dx, dy))
+        if ends:
+            self.assert_exit(saver, 1, what="after %s" % what)
+        else:
+            self.assert_runs_on(saver, 1.0, "after %s" % what)
+
     def stop_with_escape(self, process, what=""):
         self.h.xdotool("key", "Escape")
         self.assert_exit(process, 1, what=what)

@@ -74,14 +74,8 @@ class FullScreen(E2eCase):
                 self.h.pointer_to(X0, Y0)
                 saver, _ = self.start_fullscreen()
                 self.assert_runs_on(saver, 0.5, "before the pointer moved")
-                for dx, dy in moves:
-                    self.h.xdotool("mousemove", X0 + dx, Y0 + dy)
-                    if (dx, dy) != moves[-1]:
-                        self.assert_runs_on(saver, 0.3, "at %+d,%+d" % (dx, dy))
-                if ends:
-                    self.assert_exit(saver, 1, what="after %s" % name)
-                else:
-                    self.assert_runs_on(saver, 1.0, "after %s" % name)
+                self.walk_pointer(saver, (X0, Y0), moves, ends, name)
+                if not ends:
                     self.h.xdotool("mousemove", X0 + 10, Y0)
                     self.assert_exit(saver, 1, what="after a further 10 px")
                 self.h.end_leftovers()

@@ -134,20 +134,13 @@ class TwoMonitors(E2eCase):
         self.stop_with_escape(saver)
 
     def test_pointer_over_the_secondary(self):
-        x0, y0 = SECONDARY_START
         for name, moves, ends in SECONDARY_POINTER_CASES:
             with self.subTest(name):
                 self.fresh()
                 saver, _ = self.start_at(SECONDARY_START)
                 self.assert_runs_on(saver, 0.5, "before the pointer moved")
-                for dx, dy in moves:
-                    self.h.xdotool("mousemove", x0 + dx, y0 + dy)
-                    if (dx, dy) != moves[-1]:
-                        self.assert_runs_on(saver, 0.3, "at %+d,%+d" % (dx, dy))
-                if ends:
-                    self.assert_exit(saver, 1, what="after %s" % name)
-                else:
-                    self.assert_runs_on(saver, 1.0, "after %s" % name)
+                self.walk_pointer(saver, SECONDARY_START, moves, ends, name)
+                if not ends:
                     self.stop_with_escape(saver, "after %s" % name)
                 self.h.end_leftovers()
 
