@@ -64,7 +64,8 @@ void DrawCaption() {
 void DrawTestOverlay() {
     FormatTestOverlay(sim::world, overlayText, sizeof overlayText);
 
-    RECT textRect;
+    // As for the caption: a rectangle the failed call leaves alone is empty, never garbage.
+    RECT textRect = {};
     GetClientRect(mainWindow, &textRect);
     SetTextColor(memoryDC, overlayColour);
     SetBkMode(memoryDC, TRANSPARENT);
