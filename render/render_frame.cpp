@@ -192,10 +192,15 @@ void DrawBubble(const BubbleDrawing& d) {
     }
 }
 
+// The overlay from this frame's record: formatted and laid out once, in Describe.
+void DrawRecordedOverlay() {
+    DrawTestOverlayText(next.overlayText, next.overlayLayout);
+}
+
 void DrawWholeFrame() {
     PatBlt(memoryDC, 0, 0, frameWidth, frameHeight, BLACKNESS);
     if (next.captionOn) next.captionBox = DrawAndMeasure(DrawCaption);
-    if (next.overlayOn) next.overlayBox = DrawAndMeasure(DrawTestOverlay);
+    if (next.overlayOn) next.overlayBox = DrawAndMeasure(DrawRecordedOverlay);
     for (const BubbleDrawing& d : next.bubbles) {
         DrawBubble(d);
     }
@@ -275,11 +280,11 @@ bool DrawChangedPart() {
             // the black field or the caption beneath it, as in the whole frame, and the bubbles
             // it reaches join the area to be drawn over it again.
             SelectClipRgn(memoryDC, nullptr);
-            next.overlayBox = DrawAndMeasure(DrawTestOverlay);
+            next.overlayBox = DrawAndMeasure(DrawRecordedOverlay);
             AddChanged(next.overlayBox, pixels);
             SelectClipRgn(memoryDC, changedArea);
         } else if (Touches(next.overlayBox)) {
-            DrawTestOverlay();
+            DrawRecordedOverlay();
         }
     }
     // A changed bubble lies wholly within the area (its box is part of it), so it needs no

@@ -67,8 +67,12 @@ void DrawTestOverlay() {
     // As for the caption: a rectangle the failed call leaves alone is empty, never garbage.
     RECT textRect = {};
     GetClientRect(mainWindow, &textRect);
+    DrawTestOverlayText(overlayText, textRect);
+}
+
+void DrawTestOverlayText(const char* text, RECT layout) {
     SetTextColor(memoryDC, overlayColour);
     SetBkMode(memoryDC, TRANSPARENT);
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
-    DrawTextA(memoryDC, overlayText, -1, &textRect, 0);
+    DrawTextA(memoryDC, text, -1, &layout, 0);
 }

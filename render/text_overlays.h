@@ -1,6 +1,8 @@
 // The preview caption and the test overlay, drawn into the frame before the bubbles.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 
 #include "sim/world.h"
@@ -19,6 +21,10 @@ inline constexpr std::size_t overlayTextLongest = 417;
 // Draw into memoryDC while the frame bitmap is selected, laid out in mainWindow's client area.
 void DrawCaption();
 void DrawTestOverlay();
+
+// The drawing half of DrawTestOverlay: an overlay text already formatted, laid out in the
+// given client rectangle.
+void DrawTestOverlayText(const char* text, RECT layout);
 
 // Formats the four lines of the test overlay for a world; returns the length written
 // (without the terminator), as snprintf does.

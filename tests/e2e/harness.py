@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from private_wine import clone_prefix, prefix_processes  # noqa: F401 (clone_prefix is for the cases)
+from private_wine import prefix_processes
 
 SETTINGS_CAPTION = 'Nastavení spořiče "Plovatky"'
 INFO_CAPTION = "Info        (Stiskněte ENTER pro ukončení)"

@@ -11,7 +11,8 @@ import subprocess
 import time
 
 import screen
-from harness import PREVIEW_CAPTION, E2eCase, clone_prefix, poll, windows_path
+from harness import PREVIEW_CAPTION, E2eCase, poll, windows_path
+from private_wine import clone_prefix
 
 WS_CHILD = 0x40000000
 
