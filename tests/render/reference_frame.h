@@ -12,7 +12,8 @@ namespace rendertest {
 // belongs to. The window and the renderer's kept objects are not touched.
 Frame ReferenceFrame(const sim::World& w, HDC windowDC);
 
-// The part of frame f of the given size whose top-left corner lies at (x, y) of f.
+// The part of frame f of the given size whose top-left corner lies at (x, y) of f; where it
+// reaches beyond f it is black, as a window around a smaller frame is.
 Frame Crop(const Frame& f, int x, int y, int width, int height);
 
 // The first pixel where two frames of the same size differ, or success.

@@ -86,10 +86,6 @@ protected:
     // Another topmost popup of the test at (x, y) on the screen, painted with the sentinel, and
     // its surface; closed with the fixture. The reference stays valid for the test's life.
     Surface& OpenExtraWindow(int x, int y, int width, int height);
-    // Releases a surface as the shell does when its window's run stops (through the GDI seam as
-    // it stands), then its window DC and window.
-    void CloseWindow(Surface& s);
-
     // The preview's glint values (offset 5, 1 x 1) or the full-screen ones for a diameter.
     void UsePreviewGlint();
     void UseFullScreenGlint(int diameter);
@@ -109,6 +105,10 @@ protected:
     int height_ = 0;
 
 private:
+    // Releases a surface as the shell does when its window's run stops, then its window DC
+    // and window.
+    void CloseWindow(Surface& s);
+
     std::deque<Surface> extraSurfaces_;
 };
 
