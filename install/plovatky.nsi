@@ -624,18 +624,26 @@ SectionEnd
 
 ; The uninstaller runs as a copy of itself in a folder of its own in the temporary folder
 ; (so that it can delete the original); NSIS leaves that copy for the next restart to delete.
-; A hidden command waits for this process to end and removes the copy and its folder then.
+; A hidden command removes the copy and its folder once this process has ended: a chain of
+; tries a second apart, as Wine's cmd runs no compound command inside a loop. Names relative
+; to the temporary folder keep the line within NSIS's string length.
+!define TEMPORARY_COPY_TRIES 8
 Function un.RemoveTemporaryCopy
   ${GetParent} $EXEDIR $0
   GetFullPathName $0 $0
   GetFullPathName $1 $TEMP
   ${GetFileName} $EXEDIR $2
-  StrCpy $2 $2 4
+  ${GetFileName} $EXEPATH $4
+  StrCpy $3 $2 4
   ${If} $0 != $1
-  ${OrIf} $2 != "~nsu"
+  ${OrIf} $3 != "~nsu"
     Return
   ${EndIf}
-  StrCpy $3 `"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,120) do @(del /f /q "$EXEPATH" >nul 2>&1 & if not exist "$EXEPATH" (rmdir "$EXEDIR" >nul 2>&1 & exit) else ping -n 2 127.0.0.1 >nul)`
+  StrCpy $3 ""
+  ${For} $6 1 ${TEMPORARY_COPY_TRIES}
+    StrCpy $3 "$3ping -n 2 127.0.0.1 >nul & del /q $2\$4 2>nul & rmdir $2 2>nul & "
+  ${Next}
+  StrCpy $3 '"$SYSDIR\cmd.exe" /d /q /c $3exit'
   ; STARTUPINFOW (68 bytes, only its size set) and PROCESS_INFORMATION (16 bytes).
   System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0) i .r4'
   System::Call '*(i 0, i 0, i 0, i 0) i .r5'

@@ -191,6 +191,9 @@ class PrivateWine:
             self.env.update(wine_env(self.prefix, self.screen.display))
             # Its own server, with Wine's services kept away from the test runner's pipes.
             _quiet(["wineserver", "-p"], self.env)
+            # The prefix's services started now, by a program whose output no one reads: else
+            # the case's first program starts them, and they write into that program's output.
+            _quiet(["wine", "wineboot"], self.env)
         except BaseException:
             self.stop()
             raise
