@@ -244,7 +244,9 @@ TEST(Dialogs, CreatedDialogHasItsControlsInTemplateOrder) {
             GetWindowRect(child, &actual);
             // A drop-down list's window is its closed field; the template's height is that of
             // the field with the list opened below it.
-            if (c.windowClass == comboBoxClass) SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&actual));
+            if (c.windowClass == comboBoxClass) {
+                SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&actual));
+            }
             MapWindowPoints(nullptr, dialog.window, reinterpret_cast<POINT*>(&actual), 2);
             EXPECT_EQ(actual.left, expected.left);
             EXPECT_EQ(actual.top, expected.top);
