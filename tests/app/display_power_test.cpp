@@ -14,6 +14,7 @@
 
 #include "app/preview_window.h"
 #include "app/saver_window.h"
+#include "app/views.h"
 #include "app_test_support.h"
 #include "pixel_readback.h"
 #include "render/shell_handles.h"
@@ -73,7 +74,7 @@ void Deliver(HWND window, const Notification& n) {
 
 // The window's top-left corner as COLORREFs, row by row.
 std::vector<COLORREF> Capture() {
-    std::vector<COLORREF> pixels = testsupport::ReadColours(windowDC, watchedWidth, watchedHeight);
+    std::vector<COLORREF> pixels = testsupport::ReadColours(MainView().surface.windowDC, watchedWidth, watchedHeight);
     if (pixels.empty()) ADD_FAILURE() << "cannot make the read-back bitmap";
     return pixels;
 }
@@ -87,7 +88,7 @@ int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour) {
 void PaintSentinel() {
     HBRUSH brush = CreateSolidBrush(sentinelColour);
     RECT all{0, 0, watchedWidth, watchedHeight};
-    FillRect(windowDC, &all, brush);
+    FillRect(MainView().surface.windowDC, &all, brush);
     DeleteObject(brush);
     GdiFlush();
 }
@@ -114,7 +115,7 @@ HWND CreateModeWindow(const Mode& mode) {
     existing.cbSize = sizeof existing;
     if (!GetClassInfoExA(instanceHandle, mode.className, &existing)) RegisterClassExA(&windowClass);
     const HWND window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                        sim::world.screenWidth, sim::world.screenHeight, nullptr, nullptr,
+                                        MainView().world.screenWidth, MainView().world.screenHeight, nullptr, nullptr,
                                         instanceHandle, nullptr);
     mainWindow = window;
     return window;
@@ -153,9 +154,9 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
             Deliver(window, c.off);
             EXPECT_TRUE(DisplayIsOff());
             PaintSentinel();
-            const std::int32_t ticksBefore = sim::world.colourTicks;
+            const std::int32_t ticksBefore = MainView().world.colourTicks;
             for (int i = 0; i < 5; ++i) SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 5) << "the world steps on";
+            EXPECT_EQ(MainView().world.colourTicks, ticksBefore + 5) << "the world steps on";
             EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
                 << "the window's pixels changed while the display was off";
 
@@ -164,7 +165,7 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
             EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
                 << "nothing is drawn before the next tick";
             SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 6);
+            EXPECT_EQ(MainView().world.colourTicks, ticksBefore + 6);
             EXPECT_EQ(CountColour(Capture(), sentinelColour), 0)
                 << "frames came back at the next tick, the first one whole";
 
@@ -256,10 +257,10 @@ std::int32_t ticksWhileRunning = 0;
 
 // Inside the saver's loop after some ticks: note what ran, then end the run with Escape.
 void CALLBACK LookThenStopSaver(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (sim::world.colourTicks < 2) return;
+    if (MainView().world.colourTicks < 2) return;
     KillTimer(nullptr, timer);
     runWindow = mainWindow;
-    ticksWhileRunning = sim::world.colourTicks;
+    ticksWhileRunning = MainView().world.colourTicks;
     loopRunning = false;  // from here on the run is ending
     // A release ends the run only after the window has seen the key's press.
     PostMessageA(mainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -318,10 +319,10 @@ TEST(DisplayPowerRegistration, WithoutTheFunctionsTheSaverRunsAndDrawsAsBefore) 
 }
 
 LRESULT CALLBACK PreviewParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && sim::world.colourTicks >= 2) {
+    if (message == WM_TIMER && MainView().world.colourTicks >= 2) {
         KillTimer(window, 1);
         runWindow = mainWindow;
-        ticksWhileRunning = sim::world.colourTicks;
+        ticksWhileRunning = MainView().world.colourTicks;
         loopRunning = false;
         DestroyWindow(window);  // takes the preview with it
         return 0;
