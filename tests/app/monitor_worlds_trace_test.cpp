@@ -24,13 +24,23 @@ using app_test::TraceRequest;
 
 constexpr char saverClassName[] = "SaverFollowedByTheTrace";
 
-// Enough steps for every slot to spawn, bounce, dodge and flash; well short of a minute.
-constexpr int tickCount = 400;
+// Enough steps for most slots to spawn, bounce, dodge and flash; well short of a minute of
+// the tick count, and short of a colour refresh.
+constexpr int tickCount = 2000;
 
 // Stored settings away from the defaults, so that a world that missed them shows it.
-constexpr std::int32_t storedCount = 12;
-constexpr std::int32_t storedDiameter = 40;
-constexpr std::int32_t storedFlash = 3;
+constexpr std::int32_t storedCount = 24;
+constexpr std::int32_t storedDiameter = 60;
+constexpr std::int32_t storedFlash = 4;
+
+// Whether a slot has dodged another: only then do the flash setting and the turn scratch
+// show in the state the trace prints.
+bool SomeSlotDodged(const sim::World& w) {
+    for (const sim::Bubble& b : w.bubbles) {
+        if (b.lastOverlap != 0) return true;
+    }
+    return false;
+}
 
 class MonitorWorldsTraceTest : public ::testing::Test {
 protected:
@@ -86,12 +96,15 @@ TEST_F(MonitorWorldsTraceTest, EachMonitorsOwnWorldIsTheTraceOfThatMonitor) {
         app_test::ExpectWorldMatchesTrace(views[k].world, Request(layout.monitors[k].area, RunSeed(), k, 0));
     }
     Tick(tickCount);
+    bool dodged = false;
     for (int k = 0; k < viewCount; ++k) {
         SCOPED_TRACE("monitor " + std::to_string(k) + " after the ticks");
         EXPECT_EQ(views[k].world.colourTicks, tickCount) << "one step a tick";
         app_test::ExpectWorldMatchesTrace(views[k].world,
                                           Request(layout.monitors[k].area, RunSeed(), k, tickCount));
+        dodged = dodged || SomeSlotDodged(views[k].world);
     }
+    EXPECT_TRUE(dodged) << "the ticks reached a dodge somewhere, so the flash setting was in play";
 }
 
 // The start of the main world as the saver makes it, with a layout of the test's in place of
@@ -142,6 +155,7 @@ TEST_F(MonitorWorldsTraceTest, TheSpanningWorldIsTheTraceAtTheBoundsSize) {
     app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, start.seed, 0, 0));
     Tick(tickCount);
     EXPECT_EQ(mainView.world.colourTicks, tickCount) << "one step a tick, however many windows show it";
+    EXPECT_TRUE(SomeSlotDodged(mainView.world)) << "the ticks reached a dodge, so the flash setting was in play";
     app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, start.seed, 0, tickCount));
 }
 
