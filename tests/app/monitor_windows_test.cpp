@@ -159,6 +159,7 @@ protected:
         height = GetSystemMetrics(SM_CYSCREEN);
         others = {
             {"left of the primary", {-800, 100, 0, 700}, true, {}},
+            {"above the primary", {0, -600, 800, 0}, true, {}},
             {"wholly inside the primary", {100, 100, 500, 400}, false, {}},
             {"overlapping the primary's lower right part",
              {width / 2, height / 2, width / 2 + 800, height / 2 + 600},
@@ -167,14 +168,15 @@ protected:
             {"right of the primary", {width, 0, width + 800, 600}, true, {}},
         };
         // Listed out of order, as a system may: the saver numbers them itself.
-        layout.monitors[0] = {others[3].area, false};
-        layout.monitors[1] = {others[1].area, false};
+        layout.monitors[0] = {others[4].area, false};
+        layout.monitors[1] = {others[2].area, false};
         layout.monitors[2] = Primary(0, 0, width, height);
-        layout.monitors[3] = {others[2].area, false};
-        layout.monitors[4] = {others[0].area, false};
-        layout.count = 5;
+        layout.monitors[3] = {others[3].area, false};
+        layout.monitors[4] = {others[1].area, false};
+        layout.monitors[5] = {others[0].area, false};
+        layout.count = 6;
         OrderMonitors(layout);
-        bounds = {-800, 0, width + 800, height / 2 + 600};
+        bounds = {-800, -600, width + 800, height / 2 + 600};
     }
 
     void TearDown() override {
@@ -472,9 +474,9 @@ TEST_F(MonitorWindowsTest, PointerAndButtonsOverTheOtherWindowsFollowTheSaversRu
 TEST_F(MonitorWindowsTest, AWindowsClientPositionCountsAtItsPlaceOnTheScreen) {
     StartRun(MonitorMode::PrimaryOnly, false);
     const std::vector<View*> shown = ViewsOfOthers();
-    const View* right = shown[3];
+    const View* right = shown.back();
     ASSERT_NE(right, nullptr);
-    ASSERT_EQ(others[3].area.left, width);
+    ASSERT_EQ(others.back().area.left, width);
     struct Case {
         const char* name;
         LONG startX;
