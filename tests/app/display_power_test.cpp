@@ -97,28 +97,56 @@ struct Mode {
     const char* name;
     WNDPROC procedure;
     const char* className;
+    bool inHost;  // a child of a host window, as the preview always is
 };
 
 const Mode modes[] = {
-    {"full screen", SaverWindowProc, "DisplayPowerSaverUnderTest"},
-    {"preview", PreviewWindowProc, "DisplayPowerPreviewUnderTest"},
+    {"full screen", SaverWindowProc, "DisplayPowerSaverUnderTest", false},
+    {"preview", PreviewWindowProc, "DisplayPowerPreviewUnderTest", true},
 };
 
-// A visible topmost popup at the origin with the mode's real window procedure, as mainWindow.
-HWND CreateModeWindow(const Mode& mode) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = mode.procedure;
-    windowClass.hInstance = instanceHandle;
-    windowClass.lpszClassName = mode.className;
+// The preview's host: as small as a settings page's picture, so that the preview keeps its
+// small world.
+constexpr int hostWidth = 200;
+constexpr int hostHeight = 160;
+
+void RegisterTestClass(const char* className, WNDPROC procedure) {
     WNDCLASSEXA existing = {};
     existing.cbSize = sizeof existing;
-    if (!GetClassInfoExA(instanceHandle, mode.className, &existing)) RegisterClassExA(&windowClass);
-    const HWND window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                        MainView().world.screenWidth, MainView().world.screenHeight, nullptr, nullptr,
-                                        instanceHandle, nullptr);
+    if (GetClassInfoExA(instanceHandle, className, &existing)) return;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = className;
+    RegisterClassExA(&windowClass);
+}
+
+// The mode's real window procedure in a visible window at the origin, as mainWindow: a
+// topmost popup of the screen's size, or a child filling a topmost host popup.
+HWND CreateModeWindow(const Mode& mode) {
+    RegisterTestClass(mode.className, mode.procedure);
+    HWND window = nullptr;
+    if (mode.inHost) {
+        RegisterTestClass("DisplayPowerPreviewHost", DefWindowProcA);
+        const HWND host = CreateWindowExA(WS_EX_TOPMOST, "DisplayPowerPreviewHost", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                          hostWidth, hostHeight, nullptr, nullptr, instanceHandle, nullptr);
+        window = CreateWindowExA(0, mode.className, "", WS_CHILD | WS_VISIBLE, 0, 0, hostWidth, hostHeight, host,
+                                 nullptr, instanceHandle, nullptr);
+    } else {
+        window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 MainView().world.screenWidth, MainView().world.screenHeight, nullptr, nullptr,
+                                 instanceHandle, nullptr);
+    }
     mainWindow = window;
     return window;
+}
+
+// The window and its host, if it has one.
+void DestroyModeWindow(HWND window) {
+    const HWND host = GetParent(window);
+    DestroyWindow(window);
+    if (host != nullptr) DestroyWindow(host);
 }
 
 struct OffOnCase {
@@ -170,7 +198,7 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
                 << "frames came back at the next tick, the first one whole";
 
             StopWatchingDisplayPower();
-            DestroyWindow(window);
+            DestroyModeWindow(window);
             DispatchPending();
         }
     }
@@ -200,7 +228,7 @@ TEST(DisplayPower, OtherNotificationsLeaveTheDisplayOn) {
             EXPECT_LT(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight) << "no frame drawn";
         }
         StopWatchingDisplayPower();
-        DestroyWindow(window);
+        DestroyModeWindow(window);
         DispatchPending();
     }
 }
