@@ -16,6 +16,7 @@
 #include "render/render_frame.h"
 #include "render/shell_handles.h"
 #include "render/surface.h"
+#include "res/resource.h"
 #include "sim/modes.h"
 #include "sim/random.h"
 #include "sim/seeding.h"
@@ -81,6 +82,56 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The window's pixels, read through a DIB of the window's size.
+std::vector<std::uint32_t> ReadWindow(HDC windowDC, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(windowDC);
+    HGDIOBJ saved = SelectObject(dc, dib);
+    BitBlt(dc, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
+                                      static_cast<const std::uint32_t*>(bits) + std::size_t(width) * height);
+    SelectObject(dc, saved);
+    DeleteDC(dc);
+    DeleteObject(dib);
+    return pixels;
+}
+
+int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    return n;
+}
+
+// The frame as GDI alone draws it, element by element, on the window: the black field, then
+// per bubble its Arc and its glint (no texts: for frames without the overlay).
+void DrawWithGdi(HDC windowDC, const sim::World& w, int width, int height) {
+    PatBlt(windowDC, 0, 0, width, height, BLACKNESS);
+    HBITMAP glint = LoadBitmapA(instanceHandle, MAKEINTRESOURCEA(IDB_GLINT));
+    HDC glintDC = CreateCompatibleDC(windowDC);
+    HGDIOBJ savedGlint = SelectObject(glintDC, glint);
+    HGDIOBJ savedPen = SelectObject(windowDC, GetStockObject(DC_PEN));
+    for (int k = 0; k < sim::slotCount && k != w.spawnedCount; ++k) {
+        const sim::Bubble& b = w.bubbles[k];
+        SetDCPenColor(windowDC, b.colour);
+        Arc(windowDC, b.left, b.top, b.right, b.bottom, 0, 0, 0, 0);
+        BitBlt(windowDC, b.left + w.glintOffset, b.top + w.glintOffset, w.glintWidth, w.glintHeight, glintDC, 0, 0,
+               SRCCOPY);
+    }
+    SelectObject(windowDC, savedPen);
+    SelectObject(glintDC, savedGlint);
+    DeleteDC(glintDC);
+    DeleteObject(glint);
+    GdiFlush();
+}
+
 void Run(int width, int height, int overlay, int frames, int rounds) {
     HWND window = CreateWindowExA(WS_EX_TOPMOST, benchClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                   nullptr, nullptr, instanceHandle, nullptr);
@@ -133,15 +184,27 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
         renderedFrames += frames;
     }
     DeleteObject(floorBitmap);
+    // The frames timed must be the right ones: the window after the last changed part, the
+    // whole frame drawn afresh, and (without the overlay) GDI's own drawing agree pixel for pixel.
+    const std::vector<std::uint32_t> changed = ReadWindow(s.windowDC, width, height);
+    RedrawWholeFrameNext(s);
+    RenderFrame(s, w);
+    const std::vector<std::uint32_t> whole = ReadWindow(s.windowDC, width, height);
+    int gdiDiffering = -1;
+    if (!overlay) {
+        DrawWithGdi(s.windowDC, w, width, height);
+        gdiDiffering = Differing(whole, ReadWindow(s.windowDC, width, height));
+    }
+    const int wholeDiffering = Differing(changed, whole);
     ReleaseSurface(s);
     DestroyWindow(window);
     PumpMessages();
     const double floor = Median(floorMs), render = Median(renderMs);
     std::printf("{\"width\": %d, \"height\": %d, \"overlay\": %d, \"bubbles\": %d, \"rounds\": %d, "
                 "\"frames_per_round\": %d, \"floor_ms\": %.4f, \"render_ms\": %.4f, \"ratio\": %.3f, "
-                "\"objects_per_frame\": %.3f}\n",
+                "\"objects_per_frame\": %.3f, \"pixels_differing_from_whole\": %d, \"pixels_differing_from_gdi\": %d}\n",
                 width, height, overlay, std::min<int>(w.spawnedCount, sim::slotCount), rounds, frames, floor,
-                render, render / floor, static_cast<double>(objectsMade) / renderedFrames);
+                render, render / floor, static_cast<double>(objectsMade) / renderedFrames, wholeDiffering, gdiDiffering);
     std::fflush(stdout);
 }
 
