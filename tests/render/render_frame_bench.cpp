@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pixel_readback.h"
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
 #include "render/shell_handles.h"
@@ -82,31 +83,10 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The window's pixels, read through a DIB of the window's size.
-std::vector<std::uint32_t> ReadWindow(HDC windowDC, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(windowDC);
-    HGDIOBJ saved = SelectObject(dc, dib);
-    BitBlt(dc, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
-                                      static_cast<const std::uint32_t*>(bits) + std::size_t(width) * height);
-    SelectObject(dc, saved);
-    DeleteDC(dc);
-    DeleteObject(dib);
-    return pixels;
-}
-
-int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    if (a.size() != b.size()) return -2;  // a read-back failed
     int n = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
 }
 
@@ -186,14 +166,14 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
     DeleteObject(floorBitmap);
     // The frames timed must be the right ones: the window after the last changed part, the
     // whole frame drawn afresh, and (without the overlay) GDI's own drawing agree pixel for pixel.
-    const std::vector<std::uint32_t> changed = ReadWindow(s.windowDC, width, height);
+    const std::vector<COLORREF> changed = testsupport::ReadColours(s.windowDC, width, height);
     RedrawWholeFrameNext(s);
     RenderFrame(s, w);
-    const std::vector<std::uint32_t> whole = ReadWindow(s.windowDC, width, height);
+    const std::vector<COLORREF> whole = testsupport::ReadColours(s.windowDC, width, height);
     int gdiDiffering = -1;
     if (!overlay) {
         DrawWithGdi(s.windowDC, w, width, height);
-        gdiDiffering = Differing(whole, ReadWindow(s.windowDC, width, height));
+        gdiDiffering = Differing(whole, testsupport::ReadColours(s.windowDC, width, height));
     }
     const int wholeDiffering = Differing(changed, whole);
     ReleaseSurface(s);
