@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "render/render_frame.h"
+#include "app/views.h"
 
 FARPROC(WINAPI* findPowerFunction)(HMODULE module, LPCSTR name) = GetProcAddress;
 
@@ -33,7 +33,7 @@ Function FindUser32Function(const char* name) {
 void SetDisplayOff(bool off) {
     // What the window shows after the display was off is not relied on: the first frame
     // after it is drawn whole.
-    if (displayOff && !off) RedrawWholeFrameNext();
+    if (displayOff && !off) RedrawAllViewsNext();
     displayOff = off;
 }
 

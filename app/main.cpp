@@ -5,7 +5,8 @@
 #include "app/preview_window.h"
 #include "app/process_start.h"
 #include "app/saver_window.h"
-#include "render/surfaces.h"
+#include "app/views.h"
+#include "render/shell_handles.h"
 #include "res/resource.h"
 #include "settings/settings_dialog.h"
 
@@ -18,7 +19,8 @@ HANDLE instanceMutex = nullptr;
 
 // The settings dialog has no owner, even when a handle follows the mode letter.
 int RunSettings() {
-    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, SettingsDialogProc, 0);
+    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, SettingsDialogProc,
+                    reinterpret_cast<LPARAM>(&MainView().world));
     return 1;
 }
 

@@ -5,9 +5,9 @@
 
 #include "app/display_power.h"
 #include "app/frame_timer.h"
-#include "app/window_surfaces.h"
+#include "app/views.h"
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
 #include "sim/step.h"
@@ -25,8 +25,9 @@ constexpr int parentWord = 2;
 void LoadPreviewSettings(sim::World&, void* window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    OpenWindowSurfaces(static_cast<HWND>(window));
-    LoadSettings(static_cast<HWND>(window), LoadForm::Preview);
+    View& main = MainView();
+    OpenSurface(main.surface, static_cast<HWND>(window));
+    LoadSettings(main.world, static_cast<HWND>(window), LoadForm::Preview);
 }
 
 std::uint32_t ReadPreviewSeed(void*) {
@@ -38,26 +39,30 @@ void StartPreviewTimer(sim::World&, void* window) {
 }
 
 void OnPreviewCreate(HWND window) {
-    sim::StartPreviewWorld(sim::world, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+    ResetViews();
+    View& main = MainView();
+    main.window = window;
+    sim::StartPreviewWorld(main.world, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
 }
 
 void OnPreviewTick() {
-    sim::StepWorld(sim::world);
+    View& main = MainView();
+    sim::StepWorld(main.world);
     // The world goes on while the display is off; only the drawing waits.
-    if (!DisplayIsOff()) RenderFrame();
+    if (!DisplayIsOff()) RenderFrame(main.surface, main.world);
 }
 
 void OnPreviewPaint(HWND window) {
     // A window that was covered gets its last frame back at once, not at the next tick.
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
-    CopyShownFrame(paint.hdc, paint.rcPaint);
+    CopyShownFrame(MainView().surface, paint.hdc, paint.rcPaint);
     EndPaint(window, &paint);
 }
 
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
-    ReleaseWindowSurfaces();
+    ReleaseSurface(MainView().surface);
     PostQuitMessage(0);
 }
 

@@ -1,43 +1,44 @@
-// The full-screen window: class "ScreenSaver", its creation steps, the tick, and the stop rules.
+// The full-screen window: class "ScreenSaver", its creation steps, the tick, and the painting;
+// everything else goes to the saver's rules.
 #include "app/saver_window.h"
 
-#include "app/blackout_windows.h"
 #include "app/display_power.h"
 #include "app/frame_timer.h"
-#include "app/key_presses.h"
+#include "app/monitor_layout.h"
+#include "app/monitor_windows.h"
 #include "app/process_start.h"
-#include "app/window_surfaces.h"
-#include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "app/views.h"
+#include "render/shell_handles.h"
 #include "res/resource.h"
-#include "settings/info_dialog.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
 #include "sim/step.h"
 #include "sim/world.h"
-#include "sim/wrap.h"
-
-POINT startCursor = {0, 0};
 
 namespace {
 
 constexpr char saverClassName[] = "ScreenSaver";
 constexpr char saverCaption[] = "Froth-Flotter";
 
-// Sideways distance from the start position at which the pointer ends the run.
-constexpr std::int32_t stopDistance = 5;
 constexpr DWORD msPerMinute = 60000;
 
-// Set by the first StopSaver of a run: a burst of stop events must not delete memoryDC twice.
-bool saverStopping = false;
+// The monitors as the run found them, and the main world's seed, from which the other
+// monitors' worlds take theirs.
+MonitorLayout monitorLayout;
+std::uint32_t runSeed = 0;
 
 // The window's own steps of the world's start-up; the context is the window.
 void LoadSaverSettings(sim::World&, void* window) {
-    LoadSettings(static_cast<HWND>(window), LoadForm::FullScreen);
+    View& main = MainView();
+    LoadSettings(main.world, static_cast<HWND>(window), LoadForm::FullScreen);
+    // The spanning mode's world is the size of all monitors, known before the world starts.
+    ReadMonitorLayout(monitorLayout);
+    FitMainViewToMode(main, monitorLayout);
 }
 
 std::uint32_t ReadSaverSeed(void*) {
-    return GetTickCount();
+    runSeed = GetTickCount();
+    return runSeed;
 }
 
 void StartSaverTimer(sim::World& w, void* window) {
@@ -47,66 +48,39 @@ void StartSaverTimer(sim::World& w, void* window) {
 }
 
 void OnSaverCreate(HWND window) {
-    saverStopping = false;
-    ForgetKeyPresses();
-    sim::StartFullScreenWorld(sim::world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
-    OpenWindowSurfaces(window);
+    StartSaverRules();
+    ResetViews();
+    View& main = MainView();
+    main.window = window;
+    sim::StartFullScreenWorld(main.world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
+    OpenSurface(main.surface, window);
     GetCursorPos(&startCursor);
     // Nothing is drawn here: the first frame comes with the first tick.
 }
 
 void OnSaverTick() {
-    sim::World& w = sim::world;
-    // Unsigned, so the minutes stay right across the wrap of the tick count.
-    w.elapsedMinutes = (GetTickCount() - w.startTick) / msPerMinute;
-    sim::StepWorld(w);
-    // The world goes on while the display is off; only the drawing waits.
-    if (!DisplayIsOff()) RenderFrame();
-}
-
-// Bit 30 of a key message: the key was already down before this message.
-constexpr LPARAM keyWasDown = 1 << 30;
-
-void OnSaverKeyDown(WPARAM key, LPARAM flags) {
-    // Only the press itself counts. A key pressed in the info dialog and held repeats here
-    // once the dialog has closed; those repeats are not a press of this window.
-    if ((flags & keyWasDown) == 0) NoteKeyPress(key);
-}
-
-void OnSaverKeyUp(WPARAM key) {
-    // Only a key pressed over this window ends the run: Escape pressed in the info dialog
-    // closes it, and its release, which then arrives here, must leave the saver running.
-    // Enter's release never ends it, since Enter closes that dialog too. Every release, Enter's
-    // included, clears its key's record.
-    const bool pressedHere = TakeKeyPress(key);
-    if (pressedHere && key != VK_RETURN) StopSaver();
-}
-
-void OnSaverMouseMove(LPARAM position) {
-    // The window lies at the screen's origin, so client x is screen x.
-    StopIfPointerMovedAway(static_cast<SHORT>(LOWORD(position)));
-}
-
-void OnSaverKillFocus() {
-    // The info dialog takes the focus on purpose.
-    if (sim::world.infoOpen == 0) StopSaver();
-}
-
-void OnSaverLButtonUp() {
-    sim::world.testOverlayOn = sim::world.testOverlayOn == 0 ? 1 : 0;
-}
-
-void OnSaverRButtonUp() {
-    sim::world.infoOpen = 1;
-    // No owner: the saver window stays enabled and its timer keeps the animation going.
-    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_INFO), nullptr, InfoDialogProc, 0);
+    const DWORD now = GetTickCount();
+    for (int i = 0; i < viewCount; ++i) {
+        View& view = views[i];
+        if (!view.stepsWorld) continue;
+        sim::World& w = view.world;
+        // Unsigned, so the minutes stay right across the wrap of the tick count.
+        w.elapsedMinutes = (now - w.startTick) / msPerMinute;
+        sim::StepWorld(w);
+    }
+    // The worlds go on while the display is off; only the drawing waits. The main window
+    // draws first: a mirror copies what it has just drawn.
+    if (DisplayIsOff()) return;
+    for (int i = 0; i < viewCount; ++i) {
+        DrawView(views[i]);
+    }
 }
 
 void OnSaverPaint(HWND window) {
     // A window that was covered gets its last frame back at once, not at the next tick.
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
-    CopyShownFrame(paint.hdc, paint.rcPaint);
+    PaintView(MainView(), paint.hdc, paint.rcPaint);
     EndPaint(window, &paint);
 }
 
@@ -116,19 +90,6 @@ void OnSaverDestroy() {
 
 }  // namespace
 
-void StopSaver() {
-    if (saverStopping) return;
-    saverStopping = true;
-    KillTimer(mainWindow, frameTimerId);
-    ReleaseWindowSurfaces();
-    // The window is not destroyed: it goes with the process.
-    PostQuitMessage(0);
-}
-
-void StopIfPointerMovedAway(std::int32_t screenX) {
-    if (sim::WrapAbs(sim::WrapSub(screenX, startCursor.x)) >= stopDistance) StopSaver();
-}
-
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -136,24 +97,6 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_TIMER:
         OnSaverTick();
-        break;
-    case WM_KEYDOWN:
-        OnSaverKeyDown(wParam, lParam);
-        break;
-    case WM_KEYUP:
-        OnSaverKeyUp(wParam);
-        break;
-    case WM_MOUSEMOVE:
-        OnSaverMouseMove(lParam);
-        break;
-    case WM_KILLFOCUS:
-        OnSaverKillFocus();
-        break;
-    case WM_LBUTTONUP:
-        OnSaverLButtonUp();
-        break;
-    case WM_RBUTTONUP:
-        OnSaverRButtonUp();
         break;
     case WM_PAINT:
         OnSaverPaint(window);
@@ -169,11 +112,11 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         NoteDisplaySysCommand(wParam, lParam);
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return SaverDefaultProc(window, message, wParam, lParam);
 }
 
 int CreateSaverWindow() {
-    const sim::World& w = sim::world;
+    const sim::World& w = MainView().world;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;  // no CS_DBLCLKS: a double click is two clicks
@@ -186,7 +129,8 @@ int CreateSaverWindow() {
     windowClass.lpszClassName = saverClassName;
     if (RegisterClassExA(&windowClass) == 0) return 0;
 
-    // The creation steps run inside this call, before mainWindow is set.
+    // The creation steps run inside this call, before mainWindow is set. The window covers
+    // the primary screen at the size the world had before its settings were loaded.
     mainWindow = CreateWindowExA(WS_EX_TOPMOST, saverClassName, saverCaption, WS_POPUP, 0, 0,
                                  w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
                                  nullptr);
@@ -195,8 +139,8 @@ int CreateSaverWindow() {
     ShowCursor(FALSE);
     // No UpdateWindow: the class brush paints the window black until the first tick.
     ShowWindow(mainWindow, SW_SHOW);
-    // After the bubble window is shown and has the focus; with one monitor this makes nothing.
-    CreateBlackoutWindows();
+    // After the main window is shown and has the focus; with one monitor this makes nothing.
+    CreateMonitorWindows(monitorLayout, runSeed);
     return 1;
 }
 

@@ -26,9 +26,18 @@ int DrawnSlotCount(const sim::World& w) {
     return (w.spawnedCount >= 0 && w.spawnedCount < sim::slotCount) ? w.spawnedCount : sim::slotCount;
 }
 
-BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint) {
+BubbleDrawing DescribeBubble(const sim::Bubble& slot, const sim::World& w, GlintSize glint, const FrameView& view) {
+    // In the frame's coordinates; a view at the world's origin leaves every value as it is.
+    sim::Bubble b = slot;
+    b.left = sim::WrapSub(slot.left, view.originX);
+    b.right = sim::WrapSub(slot.right, view.originX);
+    b.top = sim::WrapSub(slot.top, view.originY);
+    b.bottom = sim::WrapSub(slot.bottom, view.originY);
+    const std::int32_t frameWidth = view.width;
+    const std::int32_t frameHeight = view.height;
+
     BubbleDrawing d;
-    d.outline = OutlineCanReachFrame(b.left, b.top, b.right, b.bottom, w.screenWidth, w.screenHeight);
+    d.outline = OutlineCanReachFrame(b.left, b.top, b.right, b.bottom, frameWidth, frameHeight);
     if (d.outline) {
         d.left = b.left;
         d.top = b.top;
@@ -39,7 +48,7 @@ BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSiz
             std::int64_t{std::min(b.left, b.right)} - outlineBoxSlack,
             std::int64_t{std::min(b.top, b.bottom)} - outlineBoxSlack,
             std::int64_t{std::max(b.left, b.right)} + outlineBoxSlack + 1,
-            std::int64_t{std::max(b.top, b.bottom)} + outlineBoxSlack + 1, w.screenWidth, w.screenHeight);
+            std::int64_t{std::max(b.top, b.bottom)} + outlineBoxSlack + 1, frameWidth, frameHeight);
         d.box = outlineBox;
         d.outline = !outlineBox.Empty();
     }
@@ -48,9 +57,9 @@ BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSiz
     const std::int32_t y = sim::WrapAdd(b.top, w.glintOffset);
     const std::int32_t width = DrawnGlintSide(w.glintWidth, glint.width);
     const std::int32_t height = DrawnGlintSide(w.glintHeight, glint.height);
-    if (width > 0 && height > 0 && GlintCanReachFrame(x, y, width, height, w.screenWidth, w.screenHeight)) {
+    if (width > 0 && height > 0 && GlintCanReachFrame(x, y, width, height, frameWidth, frameHeight)) {
         const PixelBox glintBox = ClipToFrame(x, y, std::int64_t{x} + width, std::int64_t{y} + height,
-                                              w.screenWidth, w.screenHeight);
+                                              frameWidth, frameHeight);
         if (!glintBox.Empty()) {
             d.glint = true;
             d.glintX = x;

@@ -24,8 +24,16 @@ struct GlintSize {
     std::int32_t height = 0;
 };
 
-// Slot b of world w drawn into a frame of the world's size.
-BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint);
+// The part of the world a frame shows: the world point at its top-left corner, and its size.
+struct FrameView {
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Slot b of world w drawn into a frame showing the given view of it, in frame coordinates.
+BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint, const FrameView& view);
 
 // How many slots a frame draws: those in play, at most the 32 there are.
 int DrawnSlotCount(const sim::World& w);

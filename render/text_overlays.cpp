@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "render/gdi_seam.h"
-#include "render/surfaces.h"
 
 namespace {
 
@@ -16,9 +15,6 @@ constexpr char overlayFormat[] =
     "%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n"
     "%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n"
     "%.3d:%.5d:";
-
-// Formatted anew in every frame the overlay is on; static so that a frame allocates nothing.
-char overlayText[overlayTextSize];
 
 }  // namespace
 
@@ -38,41 +34,27 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
         w.stuckCount, minutes);
 }
 
-void DrawCaption() {
-    // Empty until filled: the preview's first ticks can come before mainWindow is set, and a
-    // failed GetClientRect leaves the rectangle as it was, so such a frame shows no caption.
-    RECT textRect = {};
-    GetClientRect(mainWindow, &textRect);
-
+void DrawCaption(HDC dc, RECT layout) {
     // The stock GUI font's height, weight and character set, in another face.
     LOGFONTA captionLogFont;
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof captionLogFont, &captionLogFont);
     lstrcpyA(captionLogFont.lfFaceName, captionFace);
     HFONT captionFont = gdiSeam.createFontIndirectA(&captionLogFont);
 
-    SetTextColor(memoryDC, captionColour);
-    SetBkMode(memoryDC, TRANSPARENT);
+    SetTextColor(dc, captionColour);
+    SetBkMode(dc, TRANSPARENT);
     // A font that cannot be made leaves the DC's own font for the caption.
-    HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(memoryDC, captionFont) : nullptr;
-    DrawTextA(memoryDC, captionText, -1, &textRect, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+    HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(dc, captionFont) : nullptr;
+    DrawTextA(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
     if (captionFont != nullptr) {
-        SelectObject(memoryDC, savedFont);
+        SelectObject(dc, savedFont);
         gdiSeam.deleteObject(captionFont);
     }
 }
 
-void DrawTestOverlay() {
-    FormatTestOverlay(sim::world, overlayText, sizeof overlayText);
-
-    // As for the caption: a rectangle the failed call leaves alone is empty, never garbage.
-    RECT textRect = {};
-    GetClientRect(mainWindow, &textRect);
-    DrawTestOverlayText(overlayText, textRect);
-}
-
-void DrawTestOverlayText(const char* text, RECT layout) {
-    SetTextColor(memoryDC, overlayColour);
-    SetBkMode(memoryDC, TRANSPARENT);
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout) {
+    SetTextColor(dc, overlayColour);
+    SetBkMode(dc, TRANSPARENT);
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
-    DrawTextA(memoryDC, text, -1, &layout, 0);
+    DrawTextA(dc, text, -1, &layout, 0);
 }

@@ -18,13 +18,10 @@ inline constexpr unsigned long overlayColour = 0xA0A0A0;  // grey
 inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t overlayTextLongest = 417;
 
-// Draw into memoryDC while the frame bitmap is selected, laid out in mainWindow's client area.
-void DrawCaption();
-void DrawTestOverlay();
-
-// The drawing half of DrawTestOverlay: an overlay text already formatted, laid out in the
-// given client rectangle.
-void DrawTestOverlayText(const char* text, RECT layout);
+// Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
+// client area; an empty rectangle shows nothing.
+void DrawCaption(HDC dc, RECT layout);
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout);
 
 // Formats the four lines of the test overlay for a world; returns the length written
 // (without the terminator), as snprintf does.

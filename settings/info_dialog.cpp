@@ -12,15 +12,20 @@ constexpr int infoOffset = 100;  // the corner lies this far left of and above t
 constexpr int infoWidth = 285;   // outer size, frame and caption included
 constexpr int infoHeight = 295;
 
+const InfoDialogSubject& Subject(HWND dialog) {
+    return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
 void PlaceInfoDialog(HWND dialog, UINT flags) {
-    const sim::World& w = sim::world;
-    const std::int32_t x = sim::WrapSub(w.screenWidth / 2, infoOffset);
-    const std::int32_t y = sim::WrapSub(w.screenHeight / 2, infoOffset);
+    const InfoDialogSubject& subject = Subject(dialog);
+    const std::int32_t x = sim::WrapSub(subject.areaWidth / 2, infoOffset);
+    const std::int32_t y = sim::WrapSub(subject.areaHeight / 2, infoOffset);
     SetWindowPos(dialog, HWND_TOPMOST, x, y, infoWidth, infoHeight, flags);
 }
 
-void OnInfoInit(HWND dialog) {
+void OnInfoInit(HWND dialog, LPARAM subject) {
+    SetWindowLongPtrA(dialog, DWLP_USER, subject);
     PlaceInfoDialog(dialog, 0);
 }
 
@@ -29,12 +34,12 @@ void OnInfoCommand(HWND dialog, WPARAM wParam) {
     bool ended = false;
     switch (LOWORD(wParam)) {
     case IDOK:
-        sim::world.infoOpen = 0;
+        Subject(dialog).world->infoOpen = 0;
         EndDialog(dialog, IDOK);
         ended = true;
         break;
     case IDCANCEL:
-        sim::world.infoOpen = 0;
+        Subject(dialog).world->infoOpen = 0;
         EndDialog(dialog, IDCANCEL);
         ended = true;
         break;
@@ -49,10 +54,10 @@ void OnInfoCommand(HWND dialog, WPARAM wParam) {
 
 }  // namespace
 
-INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnInfoInit(dialog);
+        OnInfoInit(dialog, lParam);
         break;
     case WM_COMMAND:
         OnInfoCommand(dialog, wParam);

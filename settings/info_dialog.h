@@ -3,4 +3,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include "sim/world.h"
+
+// What the dialog works on, given as its initialisation value: the world whose infoOpen it
+// clears when it ends, and the size of the area (the primary monitor) it is centred on.
+struct InfoDialogSubject {
+    sim::World* world;
+    std::int32_t areaWidth;
+    std::int32_t areaHeight;
+};
+
 INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,4 @@
-// The settings dialog: three numeric fields for the settings, stored in the registry on OK.
+// The settings dialog: three numeric fields and the monitor list, stored in the registry on OK.
 #include "settings/settings_dialog.h"
 
 #include <cstdint>
@@ -9,6 +9,19 @@
 #include "sim/world.h"
 
 namespace {
+
+// The choices of the monitor list, in the order of the modes they stand for.
+constexpr const char* monitorModeNames[monitorModeCount] = {
+    "Jen hlavní, ostatní černé",
+    "Každý monitor zvlášť",
+    "Přes všechny monitory",
+    "Na všech stejně",
+};
+
+// The world the dialog edits, handed over when it opens.
+sim::World& DialogWorld(HWND dialog) {
+    return *reinterpret_cast<sim::World*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 // Room for the longest "%d" text, "-2147483648", and its terminator.
 char countText[12];
@@ -21,7 +34,7 @@ char flashText[12];
 bool fillingFields = false;
 
 void FillFields(HWND dialog) {
-    const sim::World& w = sim::world;
+    const sim::World& w = DialogWorld(dialog);
     std::snprintf(countText, sizeof countText, "%d", static_cast<int>(w.bubbleCount));
     std::snprintf(diameterText, sizeof diameterText, "%d", static_cast<int>(w.diameter));
     std::snprintf(flashText, sizeof flashText, "%d", static_cast<int>(w.flashDuration));
@@ -29,6 +42,7 @@ void FillFields(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_COUNT_EDIT, countText);
     SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, diameterText);
     SetDlgItemTextA(dialog, IDC_FLASH_EDIT, flashText);
+    SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.monitorMode), 0);
     fillingFields = false;
 }
 
@@ -37,19 +51,30 @@ std::int32_t ReadField(HWND dialog, int field) {
     return static_cast<std::int32_t>(GetDlgItemInt(dialog, field, nullptr, TRUE));
 }
 
-void OnSettingsInit(HWND dialog) {
-    LoadSettings(dialog, LoadForm::Dialog);
+// A list without a choice (none can be made by hand) stores the first mode.
+std::int32_t ReadMonitorMode(HWND dialog) {
+    const LRESULT chosen = SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
+    return chosen >= 0 && chosen < monitorModeCount ? static_cast<std::int32_t>(chosen) : 0;
+}
+
+void OnSettingsInit(HWND dialog, LPARAM world) {
+    SetWindowLongPtrA(dialog, DWLP_USER, world);
+    for (const char* name : monitorModeNames) {
+        SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+    LoadSettings(DialogWorld(dialog), dialog, LoadForm::Dialog);
     // The fields show the stored settings from the start, so that opening the dialog and
     // pressing OK at once writes them back unchanged instead of storing 0, 0 and 0.
     FillFields(dialog);
 }
 
 void OnSettingsOk(HWND dialog) {
-    sim::World& w = sim::world;
+    sim::World& w = DialogWorld(dialog);
     w.bubbleCount = ReadField(dialog, IDC_COUNT_EDIT);
     w.diameter = ReadField(dialog, IDC_DIAMETER_EDIT);
     w.flashDuration = ReadField(dialog, IDC_FLASH_EDIT);
-    SaveSettings(dialog);
+    w.monitorMode = ReadMonitorMode(dialog);
+    SaveSettings(w, dialog);
     EndDialog(dialog, IDCANCEL);  // the dialog's result is IDCANCEL after OK as well
 }
 
@@ -68,7 +93,7 @@ void OnSettingsCommand(HWND dialog, WPARAM wParam) {
     // Every command, typing included and also after EndDialog, refreshes the settings in
     // memory from the registry; the fields keep what they show. The notifications of the
     // dialog's own filling are the exception.
-    if (!fillingFields) LoadSettings(dialog, LoadForm::Dialog);
+    if (!fillingFields) LoadSettings(DialogWorld(dialog), dialog, LoadForm::Dialog);
 }
 
 // A click on the dialog's background or a label puts the settings as last loaded into the
@@ -79,10 +104,10 @@ void OnSettingsLButtonUp(HWND dialog) {
 
 }  // namespace
 
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnSettingsInit(dialog);
+        OnSettingsInit(dialog, lParam);
         break;
     case WM_COMMAND:
         OnSettingsCommand(dialog, wParam);

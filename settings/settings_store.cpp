@@ -1,4 +1,4 @@
-// Loads and saves bubbleCount, diameter and flashDuration under HKCU\ScreenSaver.Plovatky.
+// Loads and saves bubbleCount, diameter, flashDuration and monitorMode under HKCU\ScreenSaver.Plovatky.
 #include "settings/settings_store.h"
 
 #include <cstdint>
@@ -12,6 +12,7 @@ const char settingsSubkeyName[] = "ScreenSaver.Plovatky";
 const char countValueName[] = "Počet";
 const char diameterValueName[] = "Průměr";
 const char flashValueName[] = "Záblesky";
+const char monitorsValueName[] = "Monitory";
 
 HKEY settingsKey = nullptr;
 
@@ -23,6 +24,7 @@ constexpr char closeFailedText[] = "Nepovedlo se uzavřít klíč";
 constexpr char countWriteFailedText[] = "Hodnotu <NumOfBubbles> nelze zapsat";
 constexpr char diameterWriteFailedText[] = "Hodnotu <D> nelze zapsat";
 constexpr char flashWriteFailedText[] = "Hodnotu <osvit> nelze zapsat";
+constexpr char monitorsWriteFailedText[] = "Hodnotu <Monitory> nelze zapsat";
 
 void ShowRegistryBox(HWND owner, const char* text) {
     messageBoxSeam.messageBoxA(owner, text, boxCaption, MB_ICONERROR);
@@ -39,6 +41,14 @@ void QuerySetting(const char* name, std::int32_t& setting) {
         size == sizeof scratch) {
         std::memcpy(&setting, scratch, sizeof setting);
     }
+}
+
+// The monitor mode: a stored value outside the modes there are reads as the first one. The
+// stored value itself stays as it is until the dialog's OK writes the mode in use.
+void QueryMonitorMode(std::int32_t& mode) {
+    std::int32_t stored = mode;
+    QuerySetting(monitorsValueName, stored);
+    mode = stored >= 0 && stored < monitorModeCount ? stored : 0;
 }
 
 LONG WriteSetting(const char* name, std::int32_t setting) {
@@ -69,7 +79,7 @@ LONG OpenSettingsKey() {
     return result;
 }
 
-void LoadSettings(HWND owner, LoadForm form) {
+void LoadSettings(sim::World& w, HWND owner, LoadForm form) {
     const LONG opened = OpenSettingsKey();
     if (opened != ERROR_SUCCESS) {
         // The full-screen saver keeps its values silently; the preview does not look at the
@@ -82,22 +92,23 @@ void LoadSettings(HWND owner, LoadForm form) {
         }
     }
 
-    sim::World& w = sim::world;
     QuerySetting(countValueName, w.bubbleCount);
     if (form != LoadForm::Preview) {
         QuerySetting(diameterValueName, w.diameter);  // the preview keeps its own diameter
     }
     QuerySetting(flashValueName, w.flashDuration);
+    if (form != LoadForm::Preview) {
+        QueryMonitorMode(w.monitorMode);  // the preview is one world whatever the mode
+    }
 
     CloseSettingsKey(owner);
 }
 
-void SaveSettings(HWND owner) {
+void SaveSettings(const sim::World& w, HWND owner) {
     // Every step runs whatever the earlier ones gave, each failure with its own box.
     if (OpenSettingsKey() != ERROR_SUCCESS) {
         ShowRegistryBox(owner, openFailedText);
     }
-    const sim::World& w = sim::world;
     if (WriteSetting(countValueName, w.bubbleCount) != ERROR_SUCCESS) {
         ShowRegistryBox(owner, countWriteFailedText);
     }
@@ -106,6 +117,9 @@ void SaveSettings(HWND owner) {
     }
     if (WriteSetting(flashValueName, w.flashDuration) != ERROR_SUCCESS) {
         ShowRegistryBox(owner, flashWriteFailedText);
+    }
+    if (WriteSetting(monitorsValueName, w.monitorMode) != ERROR_SUCCESS) {
+        ShowRegistryBox(owner, monitorsWriteFailedText);
     }
     CloseSettingsKey(owner);
 }

@@ -34,6 +34,11 @@ void StartPreviewWorld(World& w, const StartSteps& steps) {
     steps.loadSettings(w, steps.context);
 }
 
+std::uint32_t MonitorSeed(std::uint32_t seed, std::uint32_t k) {
+    constexpr std::uint32_t monitorSeedStep = 0x9E3779B9u;
+    return seed + k * monitorSeedStep;
+}
+
 void DeriveFullScreenSizes(World& w) {
     // No range check: a stored diameter may be anything, and the sizes follow it.
     w.spawnZone = WrapAdd(w.diameter, fullScreenSpawnMargin);

@@ -26,6 +26,11 @@ void StartFullScreenWorld(World& w, const StartSteps& steps);
 // loadSettings (seeding does not depend on the settings).
 void StartPreviewWorld(World& w, const StartSteps& steps);
 
+// The seed of monitor k's world when every monitor runs a world of its own: monitor 0, the
+// primary, takes the run's seed itself, and monitor k the seed plus k times 0x9E3779B9
+// (wrapping at 32 bits), so that neighbouring monitors start far apart in the stream.
+std::uint32_t MonitorSeed(std::uint32_t seed, std::uint32_t k);
+
 // Full screen: the sizes that follow the loaded diameter.
 void DeriveFullScreenSizes(World& w);
 

@@ -1,9 +1,7 @@
-// The process's one World and the values every member holds when the process starts.
+// The values every member of a World holds before its window starts it.
 #include "sim/world.h"
 
 namespace sim {
-
-World world{};
 
 void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
     w = World{};
@@ -29,6 +27,7 @@ void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
     w.bubbleCount = defaultBubbleCount;
     w.diameter = defaultDiameter;
     w.flashDuration = defaultFlashDuration;
+    w.monitorMode = defaultMonitorMode;
     // Derived from the default diameter; the glint sizes wait for the window's creation.
     w.radius = w.diameter / 2;
     w.spawnZone = w.diameter + fullScreenSpawnMargin;

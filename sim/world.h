@@ -1,4 +1,4 @@
-// The one process-wide state of the saver: bubble slots, field, settings, counters and turn scratch.
+// The state of one world of the saver: bubble slots, field, settings, counters and turn scratch.
 // Plain data only; the operations on it live in the other files of this folder.
 #pragma once
 
@@ -50,6 +50,7 @@ struct World {
     std::int32_t bubbleCount;
     std::int32_t diameter;
     std::int32_t flashDuration;
+    std::int32_t monitorMode;  // what the other monitors show in full screen, 0..3
 
     // Derived sizes
     std::int32_t radius;
@@ -93,6 +94,7 @@ struct World {
 constexpr std::int32_t defaultBubbleCount = 32;
 constexpr std::int32_t defaultDiameter = 50;
 constexpr std::int32_t defaultFlashDuration = 0;
+constexpr std::int32_t defaultMonitorMode = 0;
 
 // Where a slot waits until it is spawned.
 constexpr std::int32_t parkedTop = 1000;
@@ -103,10 +105,6 @@ constexpr std::int32_t fullScreenSpawnMargin = 10;
 // The glint bitmap (resource 110); the full-screen mode stamps all of it on every bubble.
 constexpr std::int32_t glintBitmapWidth = 13;
 constexpr std::int32_t glintBitmapHeight = 12;
-
-// The process's one world. The saver program initialises it with InitWorld at the
-// very start of its entry point; tests and tools may keep worlds of their own.
-extern World world;
 
 // Puts every process-start value in place, with the primary screen's size.
 void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight);

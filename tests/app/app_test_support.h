@@ -10,7 +10,7 @@
 #include "app/process_start.h"
 #include "registry_names.h"
 #include "registry_writer.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "sim/world.h"
 
 namespace app_test {

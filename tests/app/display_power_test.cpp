@@ -16,7 +16,7 @@
 #include "app/saver_window.h"
 #include "app_test_support.h"
 #include "pixel_readback.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "sim/world.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "sim/world.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/process_start.h"
 #include "app_test_support.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "sim/world.h"
 
 namespace {

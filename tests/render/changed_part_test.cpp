@@ -9,7 +9,7 @@
 
 #include "reference_frame.h"
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "render_fixture.h"
 #include "sim/modes.h"
 #include "sim/random.h"

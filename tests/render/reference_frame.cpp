@@ -1,7 +1,7 @@
 // The reference frame: every step of the whole frame with fresh objects and DrawStateA.
 #include "reference_frame.h"
 
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "render/text_overlays.h"
 #include "res/resource.h"
 #include "sim/world.h"

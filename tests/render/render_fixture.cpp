@@ -6,7 +6,7 @@
 #include "pixel_readback.h"
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 
 namespace rendertest {
 

@@ -12,7 +12,7 @@
 
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "render_fixture.h"
 #include "sim/modes.h"
 #include "sim/random.h"

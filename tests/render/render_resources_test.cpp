@@ -9,7 +9,7 @@
 
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "render_fixture.h"
 #include "sim/world.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "render/render_frame.h"
-#include "render/surfaces.h"
+#include "render/shell_handles.h"
 #include "render/text_overlays.h"
 #include "render_fixture.h"
 #include "sim/world.h"

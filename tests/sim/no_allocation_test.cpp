@@ -32,8 +32,11 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+// Static, as the saver's worlds are.
+sim::World world;
+
 TEST(NoAllocation, SeedingAndThousandsOfTicks) {
-    sim::World& w = sim::world;  // the process's own world, as the saver uses it
+    sim::World& w = world;
     sim::InitWorld(w, 200, 150);
     w.diameter = 12;
     w.flashDuration = 2;

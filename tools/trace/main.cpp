@@ -28,7 +28,8 @@ void LoadOptionSettings(sim::World& w, void* context) {
 }
 
 std::uint32_t ReadOptionSeed(void* context) {
-    return static_cast<const trace::Options*>(context)->seed;
+    const trace::Options& o = *static_cast<const trace::Options*>(context);
+    return sim::MonitorSeed(o.seed, o.monitor);
 }
 
 // The trace has no timer; startTick stays 0.
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    sim::World& w = sim::world;
+    // The trace's own world; static, as it outlives every step.
+    static sim::World w;
     SetUpWorld(w, o);
 
     bool ok = true;

@@ -12,7 +12,8 @@ namespace trace {
 
 const char usageText[] =
     "usage: plovatky-trace [--width W] [--height H] [--count N] [--diameter D] [--flash F]\n"
-    "                      [--seed S] [--ticks T] [--every K] [--quiet] [--preview]\n"
+    "                      [--seed S] [--monitor M] [--ticks T] [--every K] [--quiet]\n"
+    "                      [--preview]\n"
     "\n"
     "Runs the bubble simulation without a window and prints its state as JSON Lines:\n"
     "the state after set-up (tick 0), then the state after each world step 1..T.\n"
@@ -23,6 +24,10 @@ const char usageText[] =
     "  --diameter D  bubble diameter, 32-bit signed integer (default 50)\n"
     "  --flash F     collision flash length in ticks, 32-bit signed integer (default 0)\n"
     "  --seed S      seed of the random stream, 0..4294967295 (default 1)\n"
+    "  --monitor M   the world of monitor M when every monitor runs its own (0 is the\n"
+    "                primary, the others in left-then-top order); its seed follows from\n"
+    "                --seed as the saver derives it; give that monitor's --width and\n"
+    "                --height (default 0)\n"
     "  --ticks T     number of world steps, 0..9223372036854775807 (default 100)\n"
     "  --every K     print only ticks that are multiples of K, and always ticks 0 and T;\n"
     "                1..9223372036854775807 (default 1)\n"
@@ -81,6 +86,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& o, char* er
         {"--diameter", "a 32-bit signed integer", &o.diameter, nullptr, nullptr, 0},
         {"--flash", "a 32-bit signed integer", &o.flash, nullptr, nullptr, 0},
         {"--seed", "an integer in 0..4294967295", nullptr, &o.seed, nullptr, 0},
+        {"--monitor", "an integer in 0..4294967295", nullptr, &o.monitor, nullptr, 0},
         {"--ticks", "an integer in 0..9223372036854775807", nullptr, nullptr, &o.ticks, 0},
         {"--every", "an integer in 1..9223372036854775807", nullptr, nullptr, &o.every, 1},
     };

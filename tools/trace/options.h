@@ -12,6 +12,7 @@ struct Options {
     std::int32_t diameter = 50;
     std::int32_t flash = 0;
     std::uint32_t seed = 1;
+    std::uint32_t monitor = 0;
     std::int64_t ticks = 100;
     std::int64_t every = 1;
     bool quiet = false;

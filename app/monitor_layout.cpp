@@ -1,0 +1,61 @@
+// Reading and numbering the monitors.
+#include "app/monitor_layout.h"
+
+#include <algorithm>
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto& layout = *reinterpret_cast<MonitorLayout*>(data);
+    if (layout.count >= static_cast<int>(layout.monitors.size())) return FALSE;
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    // A monitor that cannot be asked about (say, it has just gone) is left out.
+    if (GetMonitorInfoA(monitor, &info)) {
+        layout.monitors[layout.count++] = {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0};
+    }
+    return TRUE;
+}
+
+bool ComesBefore(const Monitor& a, const Monitor& b) {
+    if (a.primary != b.primary) return a.primary;
+    if (a.area.left != b.area.left) return a.area.left < b.area.left;
+    return a.area.top < b.area.top;
+}
+
+}  // namespace
+
+void OrderMonitors(MonitorLayout& layout) {
+    // Stable: two monitors at the same corner keep the system's order.
+    std::stable_sort(layout.monitors.begin(), layout.monitors.begin() + layout.count, ComesBefore);
+    layout.bounds = RECT{};
+    for (int i = 0; i < layout.count; ++i) {
+        const RECT& r = layout.monitors[i].area;
+        if (i == 0) {
+            layout.bounds = r;
+            continue;
+        }
+        layout.bounds.left = std::min(layout.bounds.left, r.left);
+        layout.bounds.top = std::min(layout.bounds.top, r.top);
+        layout.bounds.right = std::max(layout.bounds.right, r.right);
+        layout.bounds.bottom = std::max(layout.bounds.bottom, r.bottom);
+    }
+}
+
+void ReadMonitorLayout(MonitorLayout& layout) {
+    layout.count = 0;
+    if (GetSystemMetrics(SM_CMONITORS) >= 2) {
+        EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&layout));
+    }
+    // One monitor, or none the system would describe: the primary screen as the saver sizes it.
+    if (layout.count == 0) {
+        layout.monitors[0] = {RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true};
+        layout.count = 1;
+    }
+    OrderMonitors(layout);
+}
+
+bool RectInside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}

@@ -1,0 +1,30 @@
+// The monitors as the full-screen saver numbers them: the primary first, the others by left
+// edge, then by top edge, so that a monitor keeps its number from run to run.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "app/views.h"
+
+struct Monitor {
+    RECT area;  // on the virtual screen, whose origin is the primary's top-left corner
+    bool primary;
+};
+
+struct MonitorLayout {
+    std::array<Monitor, viewsMax> monitors;
+    int count = 0;
+    RECT bounds{};  // the rectangle that bounds them all
+};
+
+// With one monitor the primary screen alone, without asking further; else every monitor the
+// system lists, up to as many as there are views.
+void ReadMonitorLayout(MonitorLayout& layout);
+
+// Puts the primary first and the others in left-then-top order, and sets the bounds.
+void OrderMonitors(MonitorLayout& layout);
+
+// Whether inner lies wholly within outer.
+bool RectInside(const RECT& inner, const RECT& outer);

@@ -1,0 +1,163 @@
+// The other monitors' windows: classes "ScreenSaverBlack" (the first mode) and
+// "ScreenSaverMonitor" (the others), no timer of their own; the main window's tick draws them.
+#include "app/monitor_windows.h"
+
+#include "app/saver_rules.h"
+#include "render/shell_handles.h"
+#include "sim/modes.h"
+
+namespace {
+
+constexpr char blackClassName[] = "ScreenSaverBlack";
+constexpr char monitorClassName[] = "ScreenSaverMonitor";
+
+bool RegisterMonitorClass(const char* name) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = MonitorWindowProc;
+    windowClass.hInstance = instanceHandle;
+    // No cursor: the pointer stays hidden over these windows whatever the display count is.
+    windowClass.hCursor = nullptr;
+    // Black where nothing is drawn; all the drawing a black window gets.
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = name;
+    // Registered once per process; a second run's registration fails as already done.
+    return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// A monitor's window, not shown yet; null when it cannot be made. Where the monitor
+// overlaps the primary, the window leaves the primary's rectangle to the main window.
+HWND CreateMonitorWindow(const char* className, const RECT& area, const RECT& primary) {
+    if (!RegisterMonitorClass(className)) return nullptr;
+    const HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, "", WS_POPUP, area.left,
+                                        area.top, area.right - area.left, area.bottom - area.top, nullptr,
+                                        nullptr, instanceHandle, nullptr);
+    if (window == nullptr) return nullptr;
+    RECT shared;
+    if (IntersectRect(&shared, &area, &primary)) {
+        // In window coordinates; the window owns the region from here on.
+        HRGN visible = CreateRectRgn(0, 0, area.right - area.left, area.bottom - area.top);
+        HRGN covered = CreateRectRgn(shared.left - area.left, shared.top - area.top, shared.right - area.left,
+                                     shared.bottom - area.top);
+        CombineRgn(visible, visible, covered, RGN_DIFF);
+        DeleteObject(covered);
+        SetWindowRgn(window, visible, FALSE);
+    }
+    return window;
+}
+
+// The steps of a monitor's own world: the main world's settings, a seed of its own, the main
+// world's clock.
+struct OwnWorldStart {
+    const sim::World* main;
+    std::uint32_t seed;
+};
+
+void TakeMainSettings(sim::World& w, void* context) {
+    const sim::World& main = *static_cast<OwnWorldStart*>(context)->main;
+    w.bubbleCount = main.bubbleCount;
+    w.diameter = main.diameter;
+    w.flashDuration = main.flashDuration;
+    w.monitorMode = main.monitorMode;
+}
+
+std::uint32_t OwnSeed(void* context) {
+    return static_cast<OwnWorldStart*>(context)->seed;
+}
+
+void ShareMainClock(sim::World& w, void* context) {
+    w.startTick = static_cast<OwnWorldStart*>(context)->main->startTick;
+}
+
+// Sets up view as monitor k's, of the given size, as the mode says.
+void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& bounds, std::uint32_t seed) {
+    View& main = MainView();
+    const std::int32_t width = area.right - area.left;
+    const std::int32_t height = area.bottom - area.top;
+    view.surface.viewWidth = width;
+    view.surface.viewHeight = height;
+    switch (mode) {
+    case MonitorMode::PrimaryOnly:
+        view.kind = ViewKind::Black;
+        break;
+    case MonitorMode::EachOwn: {
+        view.kind = ViewKind::Bubbles;
+        view.stepsWorld = true;
+        view.shownWorld = &view.world;
+        sim::InitWorld(view.world, width, height);
+        OwnWorldStart start{&main.world, sim::MonitorSeed(seed, static_cast<std::uint32_t>(k))};
+        sim::StartFullScreenWorld(view.world, {TakeMainSettings, OwnSeed, ShareMainClock, &start});
+        break;
+    }
+    case MonitorMode::Spanning: {
+        view.kind = ViewKind::Bubbles;
+        view.shownWorld = &main.world;
+        // The spanning world's origin is the bounding rectangle's top-left.
+        view.surface.originX = area.left - bounds.left;
+        view.surface.originY = area.top - bounds.top;
+        break;
+    }
+    case MonitorMode::Same:
+        view.kind = ViewKind::Mirror;
+        break;
+    }
+}
+
+}  // namespace
+
+MonitorMode ModeOf(const sim::World& w) {
+    return w.monitorMode >= 0 && w.monitorMode <= 3 ? static_cast<MonitorMode>(w.monitorMode)
+                                                      : MonitorMode::PrimaryOnly;
+}
+
+void FitMainViewToMode(View& main, const MonitorLayout& layout) {
+    if (ModeOf(main.world) != MonitorMode::Spanning) return;
+    const RECT& primary = layout.monitors[0].area;
+    main.world.screenWidth = layout.bounds.right - layout.bounds.left;
+    main.world.screenHeight = layout.bounds.bottom - layout.bounds.top;
+    // The main window lies on the primary, at the virtual screen's origin.
+    main.surface.originX = primary.left - layout.bounds.left;
+    main.surface.originY = primary.top - layout.bounds.top;
+    main.surface.viewWidth = primary.right - primary.left;
+    main.surface.viewHeight = primary.bottom - primary.top;
+}
+
+void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
+    const MonitorMode mode = ModeOf(MainView().world);
+    const RECT& primary = layout.monitors[0].area;
+    bool made = false;
+    for (int k = 1; k < layout.count; ++k) {
+        const RECT& area = layout.monitors[k].area;
+        // A mirrored monitor shows the primary's pixels already.
+        if (RectInside(area, primary)) continue;
+        View* view = AddView();
+        if (view == nullptr) break;
+        FitView(*view, mode, k, area, layout.bounds, seed);
+        const HWND window =
+            CreateMonitorWindow(mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName, area, primary);
+        if (window == nullptr) {
+            // The monitor stays uncovered and the others go on.
+            --viewCount;
+            continue;
+        }
+        // In the table before it shows, so that its first messages find what it is.
+        view->window = window;
+        if (view->kind != ViewKind::Black) OpenSurface(view->surface, window);
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        made = true;
+    }
+    // Above every window of ours, where monitors overlap.
+    if (made) SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        // A window that was covered gets its last frame back at once, not at the next tick.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        if (const View* view = FindView(window)) PaintView(*view, paint.hdc, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return SaverDefaultProc(window, message, wParam, lParam);
+}

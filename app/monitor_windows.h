@@ -1,0 +1,35 @@
+// The windows over the monitors other than the primary, one per monitor, in full screen:
+// black in the first mode; in the others a world of their own, their part of the spanning
+// world, or the main window's frames. They never take the focus.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "app/monitor_layout.h"
+
+// Monitor modes, as the setting stores them.
+enum class MonitorMode : std::int32_t {
+    PrimaryOnly = 0,  // bubbles on the primary, every other monitor black
+    EachOwn = 1,      // every monitor a world of its own
+    Spanning = 2,     // one world across all monitors
+    Same = 3,         // every monitor shows the primary's frame
+};
+
+// The mode of a world's setting; the store keeps it within the modes there are.
+MonitorMode ModeOf(const sim::World& w);
+
+// Fits the main world and view to the mode before the world starts: in the spanning mode the
+// world takes the monitors' bounding rectangle and the main window shows its own part.
+void FitMainViewToMode(View& main, const MonitorLayout& layout);
+
+// One window for each monitor beyond the primary, as the main world's mode says. A monitor
+// lying wholly within the primary's rectangle gets none; one overlapping it in part is
+// covered outside it only. The main window stays on top of them. seed is the main world's,
+// from which the worlds of the other monitors take theirs.
+void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed);
+
+// The procedure of every other monitor's window: it paints its last frame and passes the
+// rest to the saver's rules.
+LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,88 @@
+// The table of the saver's windows.
+#include "app/views.h"
+
+#include "render/mirror_frame.h"
+#include "render/render_frame.h"
+
+std::array<View, viewsMax> views;
+int viewCount = 1;
+
+void ResetViews() {
+    for (int i = 1; i < viewsMax; ++i) {
+        views[i].window = nullptr;
+        views[i].shownWorld = nullptr;
+        views[i].stepsWorld = false;
+    }
+    View& main = MainView();
+    main.kind = ViewKind::Bubbles;
+    main.window = nullptr;
+    main.stepsWorld = true;
+    main.shownWorld = &main.world;
+    main.surface.originX = 0;
+    main.surface.originY = 0;
+    main.surface.viewWidth = 0;
+    main.surface.viewHeight = 0;
+    main.surface.textsShown = true;
+    viewCount = 1;
+}
+
+View* FindView(HWND window) {
+    if (window == nullptr) return nullptr;
+    for (int i = 0; i < viewCount; ++i) {
+        if (views[i].window == window) return &views[i];
+    }
+    return nullptr;
+}
+
+View* AddView() {
+    if (viewCount >= viewsMax) return nullptr;
+    View& view = views[viewCount++];
+    view.kind = ViewKind::Black;
+    view.window = nullptr;
+    view.stepsWorld = false;
+    view.shownWorld = nullptr;
+    view.surface.originX = 0;
+    view.surface.originY = 0;
+    view.surface.viewWidth = 0;
+    view.surface.viewHeight = 0;
+    view.surface.textsShown = false;
+    return &view;
+}
+
+void RedrawAllViewsNext() {
+    for (int i = 0; i < viewCount; ++i) {
+        RedrawWholeFrameNext(views[i].surface);
+    }
+}
+
+void ReleaseAllSurfaces() {
+    for (int i = 0; i < viewCount; ++i) {
+        ReleaseSurface(views[i].surface);
+    }
+}
+
+void DrawView(View& view) {
+    switch (view.kind) {
+    case ViewKind::Bubbles:
+        RenderFrame(view.surface, *view.shownWorld);
+        break;
+    case ViewKind::Mirror:
+        MirrorFrame(view.surface, MainView().surface);
+        break;
+    case ViewKind::Black:
+        break;
+    }
+}
+
+void PaintView(const View& view, HDC dc, const RECT& area) {
+    switch (view.kind) {
+    case ViewKind::Bubbles:
+        CopyShownFrame(view.surface, dc, area);
+        break;
+    case ViewKind::Mirror:
+        CopyMirroredFrame(view.surface, MainView().surface, dc, area);
+        break;
+    case ViewKind::Black:
+        break;
+    }
+}

@@ -1,0 +1,59 @@
+// The saver's windows and what each shows, in one small fixed table: the first entry is the
+// main window (full screen on the primary monitor, or the preview), the others cover the
+// other monitors. Nothing here is allocated while the saver runs.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "render/surface.h"
+#include "sim/world.h"
+
+enum class ViewKind {
+    Bubbles,  // draws a world, its own or a part of the main window's
+    Black,    // shows only its black class background
+    Mirror,   // shows the main window's frames, centred
+};
+
+struct View {
+    ViewKind kind = ViewKind::Bubbles;
+    HWND window = nullptr;
+    bool stepsWorld = false;            // its own world takes a step every tick
+    sim::World world{};                 // its own world, when it has one
+    sim::World* shownWorld = nullptr;   // the world it draws: its own, or the main window's
+    Surface surface;
+};
+
+// As many windows as any desk has monitors; a monitor past these stays uncovered.
+constexpr int viewsMax = 16;
+
+extern std::array<View, viewsMax> views;
+extern int viewCount;
+
+// The main window's entry; its world is the one the settings load into.
+inline View& MainView() {
+    return views[0];
+}
+
+// Forgets every window but keeps the main world as it stands: a new run has one view.
+void ResetViews();
+
+// The entry of a window of ours, or null.
+View* FindView(HWND window);
+
+// A new entry at the end of the table, or null when it is full.
+View* AddView();
+
+// One frame of the view's window: its world or its part of it, the main window's frame for a
+// mirror, nothing for a black window.
+void DrawView(View& view);
+
+// The last frame again where the window was covered, for its paint handler.
+void PaintView(const View& view, HDC dc, const RECT& area);
+
+// Every window gets a whole frame next, for when the screen may no longer show the last ones.
+void RedrawAllViewsNext();
+
+// The surfaces of every window, released when the run stops.
+void ReleaseAllSurfaces();

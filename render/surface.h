@@ -1,0 +1,83 @@
+// What drawing into one window needs: the window, its DCs, the kept frame objects and the
+// records of the frame shown and the frame being made. One per window; the shell opens it
+// when the window is made and releases it when the window's run stops.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "render/bubble_drawing.h"
+#include "render/pixel_box.h"
+#include "render/text_overlays.h"
+#include "sim/world.h"
+
+// Everything that decides a frame's pixels, element by element in drawing order.
+struct FrameRecord {
+    bool captionOn = false;
+    RECT captionLayout{};
+    PixelBox captionBox;
+    bool overlayOn = false;
+    RECT overlayLayout{};
+    char overlayText[overlayTextSize] = {};
+    PixelBox overlayBox;
+    BubbleDrawing bubbles[sim::slotCount];
+};
+
+// The boxes of one frame's changed area, as the window received them.
+constexpr int changedBoxesMax = 2 * sim::slotCount + 2;
+
+struct Surface {
+    HWND window = nullptr;
+    HDC windowDC = nullptr;  // GetDC of the window when the surface opens, never released
+    HDC memoryDC = nullptr;  // off-screen DC compatible with windowDC; null once deleted
+
+    // Which part of the world the window shows: the world point at the frame's top-left
+    // corner and the frame's size; a size of 0 takes the world's.
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    std::int32_t viewWidth = 0;
+    std::int32_t viewHeight = 0;
+    bool textsShown = true;  // the caption and the test overlay belong to this window
+
+    // Kept from the first frame until the surface is released: at 20 frames a second a new
+    // window-sized bitmap, a reloaded glint and a device context per stamp would cost more
+    // than the drawing.
+    HBITMAP frameBitmap = nullptr;
+    std::int32_t frameWidth = 0;  // size frameBitmap was made for
+    std::int32_t frameHeight = 0;
+    HBITMAP glintBitmap = nullptr;
+    HDC glintDC = nullptr;            // holds glintBitmap selected, the source of every stamp
+    HGDIOBJ glintDCBitmap = nullptr;  // what glintBitmap displaced there
+    GlintSize glintSize;
+    HRGN changedArea = nullptr;  // this frame's erased and redrawn pixels
+    HRGN boxArea = nullptr;      // one box on its way into changedArea
+
+    FrameRecord shown;             // the frame on the kept bitmap and the window
+    FrameRecord next;              // the one being made
+    bool shownValid = false;       // false until a frame is drawn on the current kept bitmap
+    bool wholeFrameNext = false;   // the window may not show the last frame any more
+
+    // What the last frame sent to the window: all of it, or these boxes (none when nothing
+    // changed). A window that mirrors this one copies the same.
+    bool lastFrameWhole = false;
+    PixelBox changedBoxes[changedBoxesMax];
+    int changedBoxCount = 0;
+    bool bubbleChanged[sim::slotCount] = {};
+};
+
+// Takes the window's DC and makes the memory DC; the frame objects come with the first frame.
+void OpenSurface(Surface& s, HWND window);
+
+// The kept frame objects, then the memory DC unless the renderer already deleted it after a
+// frame bitmap that could not be made. The window's DC is not released: it goes with the
+// process. Safe to call more than once.
+void ReleaseSurface(Surface& s);
+
+// The one way a memory DC goes: deleted (through the GDI seam) and set to null; nothing when
+// it is already gone, so a second stop or a stop after a failed frame is harmless.
+void DeleteMemoryDC(Surface& s);
+
+// The frame's size for a world: the view's own, or the world's.
+std::int32_t ViewWidth(const Surface& s, const sim::World& w);
+std::int32_t ViewHeight(const Surface& s, const sim::World& w);
