@@ -11,8 +11,9 @@ coordinates.
 Wine places the virtual screen's top-left corner at the X root's origin, and its primary
 monitor at 0,0 of the Windows coordinates; a monitor left of the primary has negative x there.
 Side-by-side heads come from Xephyr inside an Xvfb (private_wine.NestedScreen); Wine takes
-the head of the X11 driver's "PrimaryMonitor" value (a head index, read when the wineserver
-starts; head 0, the one at the X origin, without it). Monitors at 0,0 that overlap each other,
+the head of the X11 driver's "PrimaryMonitor" value as the primary (a head index; head 0, the
+one at the X origin, without it); the monitor list is made when the prefix's desktop starts,
+so the value takes effect with a wineserver started after it was written. Monitors at 0,0 that overlap each other,
 as a mirrored projector reports them, come from one Xvfb with Xinerama over several screens.
 """
 import json
@@ -80,6 +81,23 @@ def size_of(rect):
 
 def inside(inner, outer):
     return inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+
+def area(rect):
+    width, height = size_of(rect)
+    return max(0, width) * max(0, height)
+
+
+def intersection(a, b):
+    return max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3])
+
+
+def offset(rect, dx, dy):
+    return rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
 LAYOUTS = {
@@ -160,20 +178,9 @@ class MonitorHarness(test_two_monitors.DisplayHarness):
                 screen.bubbles(shot, self.x_rect(rect))]
 
 
-def colours(shot):
-    """The colours of a shot with their counts."""
-    counts = {}
-    data = shot.data
-    for i in range(0, len(data), 3):
-        colour = tuple(data[i:i + 3])
-        counts[colour] = counts.get(colour, 0) + 1
-    return counts
-
-
-def first_crossings(trace, width, height, boundary, rows, depth, seeds, ticks=5000, every=5):
-    """For each seed, the first tick (to within every ticks) at which a bubble of a world of the
-    given size reaches depth pixels across x = boundary, with its middle between rows
-    (top, bottom): the shown part of the monitor beyond. Seeds that never cross give None."""
+def first_ticks(trace, width, height, reached, seeds, ticks=5000, every=5):
+    """For each seed, the first tick (to within every ticks) at which some bubble of a world of
+    the given size satisfies reached(left, top, right, bottom); None where none does."""
     found = []
     for seed in seeds:
         process = subprocess.Popen([trace, "--width", str(width), "--height", str(height), "--seed", str(seed),
@@ -183,11 +190,8 @@ def first_crossings(trace, width, height, boundary, rows, depth, seeds, ticks=50
         try:
             for line in process.stdout:
                 state = json.loads(line)
-                for left, top, right, bottom, *_ in state["bubbles"][:state["spawnedCount"]]:
-                    if right >= boundary + depth and rows[0] <= (top + bottom) // 2 < rows[1]:
-                        tick = state["tick"]
-                        break
-                if tick is not None:
+                if any(reached(*b[:4]) for b in state["bubbles"][:state["spawnedCount"]]):
+                    tick = state["tick"]
                     break
         finally:
             process.kill()
@@ -196,33 +200,46 @@ def first_crossings(trace, width, height, boundary, rows, depth, seeds, ticks=50
     return found
 
 
-def crossing(layout):
-    """The world over a layout of two monitors side by side, as the trace takes it: (width,
-    height, the x at which the far monitor begins, the world rows it shows)."""
+def crossing(layout, depth):
+    """The spanning world of a layout of two monitors side by side, as the trace takes it, and
+    when one of its bubbles shows depth pixels on the monitor the world does not enter on:
+    (width, height, reached)."""
     virtual = layout.virtual
-    far = next(m for m in layout.monitors if m[:2] != virtual[:2])
+    far = offset(next(m for m in layout.monitors if m[:2] != virtual[:2]), -virtual[0], -virtual[1])
     width, height = size_of(virtual)
-    return width, height, far[0] - virtual[0], (far[1] - virtual[1], far[3] - virtual[1])
+    return width, height, lambda l, t, r, b: r >= far[0] + depth and far[1] <= (t + b) // 2 < far[3]
 
 
-# The seeds the figures of test_monitor_modes.SLOWEST_CROSSING_TICKS were found with.
-CROSSING_SEEDS = list(range(1, 251)) + [(i * 2654435761) % 2 ** 32 for i in range(1, 251)]
+def whole_within(rect):
+    return lambda l, t, r, b: l > rect[0] and t > rect[1] and r < rect[2] - 1 and b < rect[3] - 1
+
+
+# The seeds the figures of test_monitor_modes were found with: GetTickCount at the start
+# may be any number.
+FIGURE_SEEDS = list(range(1, 251)) + [(i * 2654435761) % 2 ** 32 for i in range(1, 251)]
 CROSSING_DEPTH = 20
+# The middle of a 1024 x 768 primary that an 800 x 600 monitor shows of it.
+MIRRORED_MIDDLE = (112, 84, 912, 684)
+
+
+def figures(trace):
+    """The slowest first tick over FIGURE_SEEDS, by name."""
+    worlds = {"crossing right": crossing(LAYOUTS["right"], CROSSING_DEPTH),
+              "crossing left": crossing(LAYOUTS["left"], CROSSING_DEPTH),
+              "whole bubble in the mirrored middle": (1024, 768, whole_within(MIRRORED_MIDDLE))}
+    result = {}
+    for name, (width, height, reached) in worlds.items():
+        ticks = first_ticks(trace, width, height, reached, FIGURE_SEEDS)
+        result[name] = None if None in ticks else max(ticks)
+    return result
 
 
 def main(argv):
-    """Prints the slowest first crossing over CROSSING_SEEDS for the two-monitor layouts."""
     if len(argv) != 2:
-        print("usage: monitor_screens.py PATH-TO-plovatky-trace")
+        print("usage: monitor_screens.py PATH-TO-plovatky-trace   (the figures of test_monitor_modes)")
         return 2
-    for key in ("right", "left"):
-        width, height, boundary, rows = crossing(LAYOUTS[key])
-        ticks = first_crossings(argv[1], width, height, boundary, rows, CROSSING_DEPTH, CROSSING_SEEDS)
-        never = [seed for seed, tick in zip(CROSSING_SEEDS, ticks) if tick is None]
-        print("%s: world %dx%d, far monitor from x=%d, rows %d..%d: slowest first crossing %s ticks, "
-              "quickest %s; never within the trace: %s" % (key, width, height, boundary, rows[0], rows[1],
-                                                          max(t for t in ticks if t is not None),
-                                                          min(t for t in ticks if t is not None), never))
+    for name, tick in figures(argv[1]).items():
+        print("%s: slowest first tick %s" % (name, "never within the trace" if tick is None else tick))
     return 0
 
 

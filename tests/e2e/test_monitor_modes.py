@@ -12,7 +12,7 @@ import harness
 import monitor_screens
 import screen
 from harness import INFO_CAPTION, START_POINTER, E2eCase, poll
-from monitor_screens import LAYOUTS, inside, size_of
+from monitor_screens import LAYOUTS, area, centre, inside, intersection, offset, size_of
 from test_two_monitors import (BLACKOUT_CLASS, ROOT_COLOUR, WS_BORDER, WS_CAPTION, WS_EX_NOACTIVATE, WS_EX_TOPMOST,
                                WS_POPUP, WS_VISIBLE)
 
@@ -29,15 +29,20 @@ CORNER_REACH = 200
 OVERLAY_SIZE = (420, 80)
 OVERLAY_PIXELS = 100
 
-# The slowest first crossing, in ticks, of a bubble 20 px into the monitor the world does not
-# enter on, over 500 seeds (1..250 and 250 spread over the whole range), with the default
-# settings (monitor_screens.CROSSING_SEEDS):
+# The slowest first ticks over 500 seeds (monitor_screens.FIGURE_SEEDS) with the default
+# settings, of a bubble 20 px into the monitor a spanning world does not enter on, and of a whole
+# bubble within the middle of a 1024 x 768 primary that an 800 x 600 monitor mirrors:
 #   python3 tests/e2e/monitor_screens.py build/native/tools/trace/plovatky-trace
 SLOWEST_CROSSING_TICKS = {"right": 1425, "left": 1200}
+SLOWEST_WHOLE_IN_MIDDLE_TICKS = 1150
 TICK_SECONDS = 0.05
-# A loaded machine delivers the frame timer late, never early.
-CROSSING_DEADLINE_FACTOR = 2.0
-CROSSING_DEADLINE_SLACK = 20
+
+
+def deadline(ticks):
+    """Seconds to wait for what the trace shows by the given tick: a loaded machine delivers
+    the frame timer late, never early."""
+    return ticks * TICK_SECONDS * 2 + 20
+
 
 # Stored values of "Monitory" that give black other monitors, as the key left empty does.
 BLACK_VALUES = [("no value", None), ("0", 0), ("4", 4), ("-1", -1), ("0x7fffffff", 0x7FFFFFFF)]
@@ -77,23 +82,6 @@ def parse_windows(lines):
             words = line.split()[1:]
             found[-1]["region"] = None if words == ["none"] else [tuple(int(v) for v in w.split(",")) for w in words]
     return found
-
-
-def area(rect):
-    width, height = size_of(rect)
-    return max(0, width) * max(0, height)
-
-
-def intersection(a, b):
-    return max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3])
-
-
-def offset(rect, dx, dy):
-    return rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy
-
-
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
 class MonitorCase(E2eCase):
@@ -249,25 +237,42 @@ class MonitorCase(E2eCase):
             shown = intersection(frame, rect)
             pairs.append((rect, shown, offset(shown, primary[0] - frame[0], primary[1] - frame[1])))
 
+        def whole_bubble_in_every_source():
+            shot = self.h.shot()
+            # A bubble cut by the edge of the copied part would prove less.
+            return all(any(b[0] > source[0] and b[1] > source[1] and b[2] < source[2] - 1 and b[3] < source[3] - 1
+                           for b in self.h.bubbles_on(shot, source)) for _, _, source in pairs)
+
+        # The figure holds for the middle of the primary that a smaller monitor shows; a larger
+        # one shows all of the primary, where a whole bubble is seen sooner.
+        self.assertTrue(all(source in (monitor_screens.MIRRORED_MIDDLE, primary) for _, _, source in pairs))
+        self.assertTrue(poll(whole_bubble_in_every_source, deadline(SLOWEST_WHOLE_IN_MIDDLE_TICKS), 0.3),
+                        "no whole bubble entered %s" % [source for _, _, source in pairs])
+        misses = []
+
         def mirrored(previous):
             shot = self.h.shot()
             for rect, shown, source in pairs:
                 copy = self.h.region(shot, shown)
-                if copy.data != self.h.region(shot, source).data or not self.h.bubbles_on(shot, source):
-                    return None
-                if previous is not None and copy.data == self.h.region(previous, shown).data:
-                    return None
-                black_left = area(rect) - area(shown)
-                if black_left and len(self.nonblack(shot, rect)) != len(self.nonblack(shot, shown)):
-                    return None
+                if copy.data != self.h.region(shot, source).data:
+                    misses.append("%s differs" % (rect,))
+                elif not self.h.bubbles_on(shot, source):
+                    misses.append("no bubble in %s" % (source,))
+                elif previous is not None and copy.data == self.h.region(previous, shown).data:
+                    misses.append("%s unchanged" % (rect,))
+                elif area(rect) > area(shown) and len(self.nonblack(shot, rect)) != len(self.nonblack(shot, shown)):
+                    misses.append("%s not black around %s" % (rect, shown))
+                else:
+                    continue
+                return None
             return shot
 
         # The mirror is drawn in the same tick as the primary, but a screenshot may fall between
         # the two copies: each comparison is retried.
-        first = poll(lambda: mirrored(None), 30, 0.2)
-        self.assertIsNotNone(first, "no other monitor shows the primary's picture with bubbles: %s" % pairs)
+        first = poll(lambda: mirrored(None), 10, 0.2)
+        self.assertIsNotNone(first, "no other monitor shows the primary's picture: %s" % sorted(set(misses)))
         later = poll(lambda: mirrored(first), 10, 0.2)
-        self.assertIsNotNone(later, "the mirror does not follow the primary's frames")
+        self.assertIsNotNone(later, "the mirror does not follow the primary's frames: %s" % sorted(set(misses)))
         self.assert_runs_on(saver, 0.2)
         self.stop_with_escape(saver)
         return later
@@ -369,8 +374,7 @@ class TwoMonitorCases:
         self.assertTrue(self.all_black(self.h.shot(), far), "something shown on the far monitor at once")
         # The far monitor lies right of the entry monitor and its left edge is the world's
         # only way there.
-        deadline = (SLOWEST_CROSSING_TICKS[self.layout_key] * TICK_SECONDS * CROSSING_DEADLINE_FACTOR
-                    + CROSSING_DEADLINE_SLACK)
+        wait = deadline(SLOWEST_CROSSING_TICKS[self.layout_key])
         found = {}
 
         def crossed():
@@ -378,8 +382,8 @@ class TwoMonitorCases:
             found["bubbles"] = self.h.bubbles_on(shot, far)
             return shot if found["bubbles"] else None
 
-        shot = poll(crossed, deadline, 0.3)
-        self.assertIsNotNone(shot, "no bubble reached the far monitor %s within %d s" % (far, deadline))
+        shot = poll(crossed, wait, 0.3)
+        self.assertIsNotNone(shot, "no bubble reached the far monitor %s within %d s" % (far, wait))
         self.assertIn(far[0], [b[0] for b in found["bubbles"]],
                       "the first bubbles seen on the far monitor do not touch its edge with the entry monitor: %s"
                       % found["bubbles"])
