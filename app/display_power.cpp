@@ -76,3 +76,9 @@ void NoteDisplaySysCommand(WPARAM command, LPARAM value) {
     if ((command & systemCommandMask) != SC_MONITORPOWER) return;
     SetDisplayOff(value == monitorPowerOff);
 }
+
+void NoteDisplayInput(UINT message) {
+    const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    if (input && displayOff) SetDisplayOff(false);
+}

@@ -21,3 +21,6 @@ bool DisplayIsOff();
 void NoteDisplayPowerBroadcast(WPARAM event, LPARAM data);
 // WM_SYSCOMMAND: SC_MONITORPOWER with 2 switches the display off, any other value on.
 void NoteDisplaySysCommand(WPARAM command, LPARAM value);
+// Input reached one of our windows: a display that was off is on again. Systems before
+// Windows 8 send no display-state notification, and none may come at all after a wake.
+void NoteDisplayInput(UINT message);

@@ -25,24 +25,31 @@ bool RegisterMonitorClass(const char* name) {
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// A monitor's window, not shown yet; null when it cannot be made. Where the monitor
-// overlaps the primary, the window leaves the primary's rectangle to the main window.
+// Where the monitor overlaps the primary, its window leaves the primary's rectangle to the
+// main window; elsewhere it has no region.
+void FitWindowRegion(HWND window, const RECT& area, const RECT& primary) {
+    RECT shared;
+    if (!IntersectRect(&shared, &area, &primary)) {
+        SetWindowRgn(window, nullptr, FALSE);
+        return;
+    }
+    // In window coordinates; the window owns the region from here on.
+    HRGN visible = CreateRectRgn(0, 0, area.right - area.left, area.bottom - area.top);
+    HRGN covered = CreateRectRgn(shared.left - area.left, shared.top - area.top, shared.right - area.left,
+                                 shared.bottom - area.top);
+    CombineRgn(visible, visible, covered, RGN_DIFF);
+    DeleteObject(covered);
+    SetWindowRgn(window, visible, FALSE);
+}
+
+// A monitor's window, not shown yet; null when it cannot be made.
 HWND CreateMonitorWindow(const char* className, const RECT& area, const RECT& primary) {
     if (!RegisterMonitorClass(className)) return nullptr;
     const HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, "", WS_POPUP, area.left,
                                         area.top, area.right - area.left, area.bottom - area.top, nullptr,
                                         nullptr, instanceHandle, nullptr);
     if (window == nullptr) return nullptr;
-    RECT shared;
-    if (IntersectRect(&shared, &area, &primary)) {
-        // In window coordinates; the window owns the region from here on.
-        HRGN visible = CreateRectRgn(0, 0, area.right - area.left, area.bottom - area.top);
-        HRGN covered = CreateRectRgn(shared.left - area.left, shared.top - area.top, shared.right - area.left,
-                                     shared.bottom - area.top);
-        CombineRgn(visible, visible, covered, RGN_DIFF);
-        DeleteObject(covered);
-        SetWindowRgn(window, visible, FALSE);
-    }
+    FitWindowRegion(window, area, primary);
     return window;
 }
 
@@ -122,32 +129,97 @@ void FitMainViewToMode(View& main, const MonitorLayout& layout) {
     main.surface.viewHeight = primary.bottom - primary.top;
 }
 
-void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
+namespace {
+
+// Whether monitor k gets a window: one lying wholly within the primary's rectangle mirrors it
+// and shows the primary's pixels already.
+bool NeedsWindow(const MonitorLayout& layout, int k) {
+    return k > 0 && k < layout.count && !RectInside(layout.monitors[k].area, layout.monitors[0].area);
+}
+
+// Monitor k's window and view, shown; false when it cannot be made, and the monitor stays
+// uncovered while the others go on.
+bool CoverMonitor(const MonitorLayout& layout, int k, std::uint32_t seed) {
     const MonitorMode mode = ModeOf(MainView().world);
-    const RECT& primary = layout.monitors[0].area;
+    const RECT& area = layout.monitors[k].area;
+    View* view = AddView();
+    if (view == nullptr) return false;
+    view->monitor = k;
+    view->area = area;
+    FitView(*view, mode, k, area, layout.bounds, seed);
+    const char* className = mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName;
+    const HWND window = CreateMonitorWindow(className, area, layout.monitors[0].area);
+    if (window == nullptr) {
+        --viewCount;
+        return false;
+    }
+    // In the table before it shows, so that its first messages find what it is.
+    view->window = window;
+    if (view->kind != ViewKind::Black) OpenSurface(view->surface, window);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    return true;
+}
+
+// Above every window of ours, where monitors overlap.
+void RaiseMainWindow() {
+    SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// A window whose monitor is gone or changed its size: its drawing objects, its DC and the
+// window itself go.
+void CloseView(int i) {
+    View& view = views[i];
+    ReleaseSurface(view.surface);
+    if (view.surface.windowDC != nullptr) ReleaseDC(view.window, view.surface.windowDC);
+    view.surface.windowDC = nullptr;
+    DestroyWindow(view.window);
+    RemoveView(i);
+}
+
+bool SameSize(const RECT& a, const RECT& b) {
+    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
+}  // namespace
+
+void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
     bool made = false;
     for (int k = 1; k < layout.count; ++k) {
-        const RECT& area = layout.monitors[k].area;
-        // A mirrored monitor shows the primary's pixels already.
-        if (RectInside(area, primary)) continue;
-        View* view = AddView();
-        if (view == nullptr) break;
-        FitView(*view, mode, k, area, layout.bounds, seed);
-        const HWND window =
-            CreateMonitorWindow(mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName, area, primary);
-        if (window == nullptr) {
-            // The monitor stays uncovered and the others go on.
-            --viewCount;
+        if (NeedsWindow(layout, k) && CoverMonitor(layout, k, seed)) made = true;
+    }
+    if (made) RaiseMainWindow();
+}
+
+void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed) {
+    const RECT& primary = layout.monitors[0].area;
+    bool changed = false;
+    // A window whose monitor kept its size moves with it and keeps its world; the others go.
+    for (int i = viewCount - 1; i >= 1; --i) {
+        View& view = views[i];
+        const int k = view.monitor;
+        if (!NeedsWindow(layout, k) || !SameSize(layout.monitors[k].area, view.area)) {
+            CloseView(i);
+            changed = true;
             continue;
         }
-        // In the table before it shows, so that its first messages find what it is.
-        view->window = window;
-        if (view->kind != ViewKind::Black) OpenSurface(view->surface, window);
-        ShowWindow(window, SW_SHOWNOACTIVATE);
-        made = true;
+        const RECT& area = layout.monitors[k].area;
+        view.area = area;
+        if (view.kind == ViewKind::Bubbles && !view.stepsWorld) {
+            view.surface.originX = area.left - layout.bounds.left;
+            view.surface.originY = area.top - layout.bounds.top;
+        }
+        SetWindowPos(view.window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        FitWindowRegion(view.window, area, primary);
+        changed = true;
     }
-    // Above every window of ours, where monitors overlap.
-    if (made) SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int k = 1; k < layout.count; ++k) {
+        if (!NeedsWindow(layout, k)) continue;
+        bool covered = false;
+        for (int i = 1; i < viewCount; ++i) covered = covered || views[i].monitor == k;
+        if (!covered && CoverMonitor(layout, k, seed)) changed = true;
+    }
+    if (changed) RaiseMainWindow();
+    RedrawAllViewsNext();
 }
 
 LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,6 +30,13 @@ void FitMainViewToMode(View& main, const MonitorLayout& layout);
 // from which the worlds of the other monitors take theirs.
 void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed);
 
+// After the monitors changed while the saver runs: a window whose monitor kept its size moves
+// onto it and goes on, one whose monitor is gone or changed its size goes, and every monitor
+// without a window gets one as the mode says. The main world must already fit the new layout
+// (FitMainViewToMode), as the spanning views take their origins from it. Every window draws
+// its next frame whole.
+void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed);
+
 // The procedure of every other monitor's window: it paints its last frame and passes the
 // rest to the saver's rules.
 LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

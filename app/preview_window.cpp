@@ -1,4 +1,5 @@
-// The preview: class "MNahled", a child of the window whose handle the command line gives.
+// The preview: class "MNahled", a child of the window whose handle the command line gives; it
+// follows that window's size and ends when it goes.
 #include "app/preview_window.h"
 
 #include <cstdlib>
@@ -21,13 +22,37 @@ constexpr char previewCaption[] = "Spořič";
 // Word 0 is the program, word 1 the mode, word 2 the parent's decimal handle.
 constexpr int parentWord = 2;
 
+// Whether the surface is open: it opens once per window, before the first settings load, and
+// a world started afresh later keeps it.
+bool previewSurfaceOpen = false;
+
+// Up to this client area the preview is the small picture of the system's settings page, with
+// every margin such a page has used; a larger host gets a world of its own size.
+constexpr LONG smallPreviewMaxWidth = 300;
+constexpr LONG smallPreviewMaxHeight = 220;
+
+bool IsLargePreview(LONG width, LONG height) {
+    return width > smallPreviewMaxWidth || height > smallPreviewMaxHeight;
+}
+
 // The window's own steps of the world's start-up; the context is the window.
+void OpenPreviewSurface(HWND window) {
+    if (previewSurfaceOpen) return;
+    OpenSurface(MainView().surface, window);
+    previewSurfaceOpen = true;
+}
+
 void LoadPreviewSettings(sim::World&, void* window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    View& main = MainView();
-    OpenSurface(main.surface, static_cast<HWND>(window));
-    LoadSettings(main.world, static_cast<HWND>(window), LoadForm::Preview);
+    OpenPreviewSurface(static_cast<HWND>(window));
+    LoadSettings(MainView().world, static_cast<HWND>(window), LoadForm::Preview);
+}
+
+// A large preview is a full-screen world in a window: all the stored settings.
+void LoadLargePreviewSettings(sim::World&, void* window) {
+    OpenPreviewSurface(static_cast<HWND>(window));
+    LoadSettings(MainView().world, static_cast<HWND>(window), LoadForm::FullScreen);
 }
 
 std::uint32_t ReadPreviewSeed(void*) {
@@ -38,14 +63,56 @@ void StartPreviewTimer(sim::World&, void* window) {
     SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
 }
 
-void OnPreviewCreate(HWND window) {
-    ResetViews();
-    View& main = MainView();
-    main.window = window;
-    sim::StartPreviewWorld(main.world, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+// The world for a client area of the given size, started afresh.
+void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
+    sim::World& w = MainView().world;
+    if (IsLargePreview(width, height)) {
+        sim::InitWorld(w, width, height);
+        sim::StartFullScreenWorld(w, {LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+    } else {
+        sim::StartPreviewWorld(w, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+    }
 }
 
-void OnPreviewTick() {
+// The size of the world a client area gets: the fixed small one, or the area itself.
+bool SameWorldArea(const sim::World& w, LONG width, LONG height) {
+    if (!IsLargePreview(width, height)) return w.captionOn == 1;
+    return w.captionOn == 0 && w.screenWidth == width && w.screenHeight == height;
+}
+
+void OnPreviewCreate(HWND window) {
+    ResetViews();
+    previewSurfaceOpen = false;
+    View& main = MainView();
+    main.window = window;
+    RECT client{};
+    GetClientRect(window, &client);
+    StartPreviewWorldFor(window, client.right, client.bottom);
+}
+
+// The host's window is gone (closed, or its process ended without closing it): a window of
+// another process that is destroyed takes no child of ours with it, so the preview ends itself.
+// Otherwise the window takes the host's client area, and a world whose area changed starts again.
+bool FollowHost(HWND window) {
+    const HWND host = GetParent(window);
+    if (!IsWindow(host)) {
+        DestroyWindow(window);
+        return false;
+    }
+    RECT area{}, own{};
+    GetClientRect(host, &area);
+    GetClientRect(window, &own);
+    if (area.right == own.right && area.bottom == own.bottom) return true;
+    SetWindowPos(window, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    if (!SameWorldArea(MainView().world, area.right, area.bottom)) {
+        StartPreviewWorldFor(window, area.right, area.bottom);
+        RedrawWholeFrameNext(MainView().surface);
+    }
+    return true;
+}
+
+void OnPreviewTick(HWND window) {
+    if (!FollowHost(window)) return;
     View& main = MainView();
     sim::StepWorld(main.world);
     // The world goes on while the display is off; only the drawing waits.
@@ -63,6 +130,7 @@ void OnPreviewPaint(HWND window) {
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
     ReleaseSurface(MainView().surface);
+    previewSurfaceOpen = false;
     PostQuitMessage(0);
 }
 
@@ -76,13 +144,15 @@ HWND GetPreviewParent() {
 }
 
 LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Input has no handler: nothing over the preview stops it or toggles anything.
+    // Input over the preview stops nothing and toggles nothing; it only wakes the drawing of a
+    // display that was off.
+    NoteDisplayInput(message);
     switch (message) {
     case WM_CREATE:
         OnPreviewCreate(window);
         break;
     case WM_TIMER:
-        OnPreviewTick();
+        OnPreviewTick(window);
         break;
     case WM_PAINT:
         OnPreviewPaint(window);

@@ -1,6 +1,7 @@
 // The stop rules and the button rules of a full-screen run, for all its windows at once.
 #include "app/saver_rules.h"
 
+#include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/key_presses.h"
 #include "app/views.h"
@@ -106,6 +107,7 @@ void StopIfPointerMovedAway(std::int32_t screenX) {
 
 LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const View* view = FindView(window);
+    NoteDisplayInput(message);
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

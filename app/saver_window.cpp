@@ -76,6 +76,47 @@ void OnSaverTick() {
     }
 }
 
+// A new world for the main window after the monitors changed: the settings, the flags and
+// the clock of the run go on; the bubbles enter afresh.
+void KeepRunSettings(sim::World& w, void* context) {
+    const sim::World& before = *static_cast<const sim::World*>(context);
+    w.bubbleCount = before.bubbleCount;
+    w.diameter = before.diameter;
+    w.flashDuration = before.flashDuration;
+    w.monitorMode = before.monitorMode;
+    w.testOverlayOn = before.testOverlayOn;
+    w.infoOpen = before.infoOpen;
+    FitMainViewToMode(MainView(), monitorLayout);
+}
+
+void KeepRunClock(sim::World& w, void* context) {
+    w.startTick = static_cast<const sim::World*>(context)->startTick;
+}
+
+// The monitors were added, removed, resized or arranged anew: the main window lies on the
+// primary again, its world starts afresh if its area changed, and the other monitors follow.
+// The pointer's start position stays.
+void OnSaverDisplayChange(HWND window) {
+    ReadMonitorLayout(monitorLayout);
+    View& main = MainView();
+    const RECT& primary = monitorLayout.monitors[0].area;
+    const LONG width = primary.right - primary.left;
+    const LONG height = primary.bottom - primary.top;
+    SetWindowPos(window, HWND_TOPMOST, primary.left, primary.top, width, height, SWP_NOACTIVATE);
+
+    const bool spanning = ModeOf(main.world) == MonitorMode::Spanning;
+    const RECT& area = spanning ? monitorLayout.bounds : primary;
+    if (main.world.screenWidth != area.right - area.left || main.world.screenHeight != area.bottom - area.top) {
+        static sim::World before;  // static: a world is too big to copy onto the stack lightly
+        before = main.world;
+        sim::InitWorld(main.world, width, height);
+        sim::StartFullScreenWorld(main.world, {KeepRunSettings, ReadSaverSeed, KeepRunClock, &before});
+    } else {
+        FitMainViewToMode(main, monitorLayout);
+    }
+    FollowMonitorLayout(monitorLayout, runSeed);
+}
+
 void OnSaverPaint(HWND window) {
     // A window that was covered gets its last frame back at once, not at the next tick.
     PAINTSTRUCT paint;
@@ -101,6 +142,9 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT:
         OnSaverPaint(window);
         return 0;
+    case WM_DISPLAYCHANGE:
+        OnSaverDisplayChange(window);
+        break;
     case WM_DESTROY:
         OnSaverDestroy();
         return 0;

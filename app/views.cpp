@@ -39,6 +39,8 @@ View* AddView() {
     View& view = views[viewCount++];
     view.kind = ViewKind::Black;
     view.window = nullptr;
+    view.monitor = 0;
+    view.area = RECT{};
     view.stepsWorld = false;
     view.shownWorld = nullptr;
     view.surface.originX = 0;
@@ -47,6 +49,16 @@ View* AddView() {
     view.surface.viewHeight = 0;
     view.surface.textsShown = false;
     return &view;
+}
+
+void RemoveView(int i) {
+    if (i <= 0 || i >= viewCount) return;
+    for (int j = i; j + 1 < viewCount; ++j) {
+        views[j] = views[j + 1];
+        // A world of its own moved with its entry.
+        if (views[j].stepsWorld) views[j].shownWorld = &views[j].world;
+    }
+    --viewCount;
 }
 
 void RedrawAllViewsNext() {

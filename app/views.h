@@ -19,6 +19,8 @@ enum class ViewKind {
 struct View {
     ViewKind kind = ViewKind::Bubbles;
     HWND window = nullptr;
+    int monitor = 0;                    // the monitor's number: 0 the primary, then left to right
+    RECT area{};                        // the window's rectangle on the virtual screen
     bool stepsWorld = false;            // its own world takes a step every tick
     sim::World world{};                 // its own world, when it has one
     sim::World* shownWorld = nullptr;   // the world it draws: its own, or the main window's
@@ -44,6 +46,9 @@ View* FindView(HWND window);
 
 // A new entry at the end of the table, or null when it is full.
 View* AddView();
+
+// Takes entry i out of the table; the later ones move up, in their order.
+void RemoveView(int i);
 
 // One frame of the view's window: its world or its part of it, the main window's frame for a
 // mirror, nothing for a black window.

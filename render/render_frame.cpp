@@ -11,6 +11,7 @@
 #include "render/text_overlays.h"
 #include "res/resource.h"
 #include "sim/world.h"
+#include "sim/wrap.h"
 
 namespace {
 
@@ -164,8 +165,12 @@ void DrawBubble(const Surface& s, const BubbleDrawing& d) {
     if (d.outline) {
         // The DC pen is selected for the whole frame; only its colour changes per bubble.
         SetDCPenColor(s.memoryDC, d.colour);
-        // Equal start and end points: the whole outline of the inscribed circle.
-        Arc(s.memoryDC, d.left, d.top, d.right, d.bottom, 0, 0, 0, 0);
+        // Equal start and end points: the whole outline of the inscribed circle. They are the
+        // world's origin in frame coordinates: where the outline starts decides a pixel or two
+        // of it, so a view of part of the world draws exactly that part of the whole outline.
+        const std::int32_t startX = sim::WrapNeg(s.originX);
+        const std::int32_t startY = sim::WrapNeg(s.originY);
+        Arc(s.memoryDC, d.left, d.top, d.right, d.bottom, startX, startY, startX, startY);
     }
     if (d.glint) {
         // The glint's top-left pixels, unscaled and opaque: black ones cover what lies beneath.

@@ -38,8 +38,7 @@ struct BusyCase {
 };
 
 // Puts slot k across one of the field's four edges or corners, as far out as its glint allows.
-void PutAcrossEdge(int k, int which) {
-    sim::World& w = sim::world;
+void PutAcrossEdge(sim::World& w, int k, int which) {
     sim::Bubble& b = w.bubbles[k];
     const int side = b.right - b.left;
     const int out = w.glintOffset + 3;
@@ -63,7 +62,7 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
     };
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::World& w = sim::world;
+        sim::World& w = world_;
         if (c.preview) {
             OpenWindow(previewWidth, previewHeight);
             sim::SetPreviewWorld(w);
@@ -87,7 +86,7 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
             SCOPED_TRACE("tick " + std::to_string(t));
             if (c.overlayPeriod != 0 && t % c.overlayPeriod == 0) w.testOverlayOn ^= 1;
             if (c.edgePeriod != 0 && t % c.edgePeriod == 0 && w.spawnedCount > 0) {
-                PutAcrossEdge((t / c.edgePeriod) % std::min(w.spawnedCount, sim::slotCount), t / c.edgePeriod);
+                PutAcrossEdge(w, (t / c.edgePeriod) % std::min(w.spawnedCount, sim::slotCount), t / c.edgePeriod);
             }
             if (c.skipPeriod != 0 && t % c.skipPeriod == 0) {
                 for (int s = 0; s < 3; ++s) sim::StepWorld(w);  // ticks without a frame
@@ -96,7 +95,7 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
 
             // A marked pixel in a corner that both frames leave black: a whole frame blackens
             // it, a frame of the changed part alone leaves it unless the change reaches it.
-            const Frame reference = ReferenceFrame();
+            const Frame reference = ReferenceFrame(world_, surface_.windowDC);
             const Frame before = Capture();
             int markX = -1, markY = -1;
             for (const POINT& p : {POINT{reference.width - 1, 0}, POINT{0, reference.height - 1},
@@ -106,13 +105,13 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
                     markY = p.y;
                 }
             }
-            if (markX >= 0) SetPixel(windowDC, markX, markY, sentinelColour);
+            if (markX >= 0) SetPixel(surface_.windowDC, markX, markY, sentinelColour);
 
-            RenderFrame();
+            RenderFrame(surface_, world_);
             Frame shown = Capture();
             if (markX >= 0 && shown.At(markX, markY) == sentinelColour) {
                 ++partialFrames;
-                SetPixel(windowDC, markX, markY, black);
+                SetPixel(surface_.windowDC, markX, markY, black);
                 shown.pixels[static_cast<size_t>(markY) * shown.width + markX] = black;
             }
             ASSERT_TRUE(SamePixels(shown, reference));
@@ -129,7 +128,7 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
 // next frame by changed part alone still leaves it right.
 TEST_F(ChangedPartTest, ShownFrameCopiesBackAnyArea) {
     OpenWindow(fullWidth, fullHeight);
-    sim::World& w = sim::world;
+    sim::World& w = world_;
     sim::DeriveFullScreenSizes(w);
     w.glintWidth = glintBoxWidth;
     w.glintHeight = glintBoxHeight;
@@ -137,7 +136,7 @@ TEST_F(ChangedPartTest, ShownFrameCopiesBackAnyArea) {
     sim::SeedRand(w, 7);
     sim::SeedBubbles(w);
     for (int t = 0; t < 2200; ++t) sim::StepWorld(w);
-    RenderFrame();
+    RenderFrame(surface_, world_);
     const Frame frame = Capture();
 
     struct Area {
@@ -153,23 +152,23 @@ TEST_F(ChangedPartTest, ShownFrameCopiesBackAnyArea) {
     HBRUSH sentinel = CreateSolidBrush(sentinelColour);
     for (const Area& a : areas) {
         SCOPED_TRACE(a.name);
-        FillRect(windowDC, &a.rect, sentinel);
-        CopyShownFrame(windowDC, a.rect);
+        FillRect(surface_.windowDC, &a.rect, sentinel);
+        CopyShownFrame(surface_, surface_.windowDC, a.rect);
         EXPECT_TRUE(SamePixels(Capture(), frame));
     }
     DeleteObject(sentinel);
 
     sim::StepWorld(w);
-    RenderFrame();
-    EXPECT_TRUE(SamePixels(Capture(), ReferenceFrame()));
+    RenderFrame(surface_, world_);
+    EXPECT_TRUE(SamePixels(Capture(), ReferenceFrame(world_, surface_.windowDC)));
 
     // Nothing is copied once the kept objects are gone.
-    ReleaseFrameObjects();
+    ReleaseFrameObjects(surface_);
     const RECT corner{0, 0, 20, 20};
     HBRUSH marker = CreateSolidBrush(sentinelColour);
-    FillRect(windowDC, &corner, marker);
+    FillRect(surface_.windowDC, &corner, marker);
     DeleteObject(marker);
-    CopyShownFrame(windowDC, corner);
+    CopyShownFrame(surface_, surface_.windowDC, corner);
     EXPECT_EQ(Capture().At(5, 5), sentinelColour);
 }
 

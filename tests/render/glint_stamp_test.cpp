@@ -57,18 +57,18 @@ TEST_F(GlintStampTest, SamePixelsAsDrawState) {
         if (c.preview) {
             OpenWindow(previewWidth, previewHeight);
             UsePreviewGlint();
-            sim::world.captionOn = 1;
+            world_.captionOn = 1;
         } else {
             OpenWindow(fullWidth, fullHeight);
             UseFullScreenGlint(c.diameter);
         }
-        sim::world.spawnedCount = static_cast<int>(c.bubbles.size());
+        world_.spawnedCount = static_cast<int>(c.bubbles.size());
         for (size_t k = 0; k < c.bubbles.size(); ++k) {
             PlaceBubble(static_cast<int>(k), c.bubbles[k].left, c.bubbles[k].top, c.bubbles[k].side,
                         Colour(static_cast<int>(k)));
         }
         const Frame shown = RenderAndCapture();
-        const Frame reference = ReferenceFrame();
+        const Frame reference = ReferenceFrame(world_, surface_.windowDC);
         // Every case but the one whose glints lie beyond the field shows some.
         if (!c.preview && c.bubbles[0].left != -24) {
             EXPECT_GT(FindColour(reference, white).count, 0) << "the case shows glints";
@@ -83,7 +83,7 @@ TEST_F(GlintStampTest, SamePixelsAsDrawState) {
 TEST_F(GlintStampTest, SamePixelsInCrowdedWorlds) {
     OpenWindow(200, 150);
     UseFullScreenGlint(24);
-    sim::world.spawnedCount = 32;
+    world_.spawnedCount = 32;
     std::uint32_t state = 12345;
     auto next = [&state](int below) {
         state = state * 1103515245u + 12345u;
@@ -95,9 +95,9 @@ TEST_F(GlintStampTest, SamePixelsInCrowdedWorlds) {
             const int side = 8 + next(40);
             PlaceBubble(k, next(240) - 30, next(190) - 30, side, Colour(k));
         }
-        ReleaseFrameObjects();  // a whole frame each time
+        ReleaseFrameObjects(surface_);  // a whole frame each time
         const Frame shown = RenderAndCapture();
-        ASSERT_TRUE(SamePixels(shown, ReferenceFrame()));
+        ASSERT_TRUE(SamePixels(shown, ReferenceFrame(world_, surface_.windowDC)));
     }
 }
 

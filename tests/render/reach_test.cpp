@@ -81,20 +81,20 @@ TEST_F(ExtremeBubblesTest, FramesWithHugeBubblesStillDrawTheOthers) {
     const COLORREF colour = RGB(30, 220, 90);
     for (const std::int32_t side : sides) {
         SCOPED_TRACE(side);
-        sim::Bubble& huge = sim::world.bubbles[0];
+        sim::Bubble& huge = world_.bubbles[0];
         huge.left = 0;
         huge.top = 0;
         huge.right = side;
         huge.bottom = side;
         huge.colour = RGB(255, 0, 0);
         PlaceBubble(1, 400, 300, 50, colour);
-        sim::world.spawnedCount = 2;
+        world_.spawnedCount = 2;
         Frame f;
         for (int frame = 0; frame < 5; ++frame) {
             f = RenderAndCapture();
         }
         EXPECT_TRUE(HasColourIn(f, colour, 400, 300, 450, 350));
-        EXPECT_TRUE(GlintAt(f, 400 + sim::world.glintOffset, 300 + sim::world.glintOffset));
+        EXPECT_TRUE(GlintAt(f, 400 + world_.glintOffset, 300 + world_.glintOffset));
         EXPECT_FALSE(HasColourIn(f, RGB(255, 0, 0), 0, 0, fullWidth - 1, fullHeight - 1));
     }
 }
@@ -103,13 +103,13 @@ TEST_F(ExtremeBubblesTest, FramesWithHugeBubblesStillDrawTheOthers) {
 TEST_F(ExtremeBubblesTest, LargeOutlineCrossingTheFrameIsDrawn) {
     OpenWindow(fullWidth, fullHeight);
     UseFullScreenGlint(50);
-    sim::Bubble& big = sim::world.bubbles[0];
+    sim::Bubble& big = world_.bubbles[0];
     big.left = 0;
     big.top = 0;
     big.right = 3000;
     big.bottom = 3000;
     big.colour = RGB(255, 0, 0);
-    sim::world.spawnedCount = 1;
+    world_.spawnedCount = 1;
     const Frame f = RenderAndCapture();
     // Centre (1500, 1500), radius 1500: the outline crosses the frame's bottom edge near
     // x = 191 and its right edge near y = 78.

@@ -8,8 +8,7 @@
 
 namespace rendertest {
 
-Frame ReferenceFrame() {
-    const sim::World& w = sim::world;
+Frame ReferenceFrame(const sim::World& w, HDC windowDC) {
     HDC dc = CreateCompatibleDC(windowDC);
     HBITMAP frame = CreateCompatibleBitmap(windowDC, w.screenWidth, w.screenHeight);
     if (dc == nullptr || frame == nullptr) {
@@ -21,12 +20,15 @@ Frame ReferenceFrame() {
     HGDIOBJ savedBitmap = SelectObject(dc, frame);
     BitBlt(dc, 0, 0, w.screenWidth, w.screenHeight, nullptr, 0, 0, BLACKNESS);
 
-    // The overlays draw into memoryDC: lend them the reference's DC for the moment.
-    const HDC rendererDC = memoryDC;
-    memoryDC = dc;
-    if (w.captionOn == 1) DrawCaption();
-    if (w.testOverlayOn == 1) DrawTestOverlay();
-    memoryDC = rendererDC;
+    // Laid out in the window's client area, formatted afresh: nothing of the renderer's record.
+    RECT layout{};
+    GetClientRect(WindowFromDC(windowDC), &layout);
+    if (w.captionOn == 1) DrawCaption(dc, layout);
+    if (w.testOverlayOn == 1) {
+        char text[overlayTextSize];
+        FormatTestOverlay(w, text, sizeof text);
+        DrawTestOverlayText(dc, text, layout);
+    }
 
     for (int k = 0; k < sim::slotCount && k != w.spawnedCount; ++k) {
         const sim::Bubble& b = w.bubbles[k];
@@ -45,6 +47,21 @@ Frame ReferenceFrame() {
     DeleteObject(frame);
     DeleteDC(dc);
     return f;
+}
+
+Frame Crop(const Frame& f, int x, int y, int width, int height) {
+    Frame part;
+    part.width = width;
+    part.height = height;
+    part.pixels.resize(static_cast<size_t>(width) * height, black);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            if (f.Inside(x + col, y + row)) {
+                part.pixels[static_cast<size_t>(row) * width + col] = f.At(x + col, y + row);
+            }
+        }
+    }
+    return part;
 }
 
 ::testing::AssertionResult SamePixels(const Frame& shown, const Frame& reference) {

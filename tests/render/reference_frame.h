@@ -7,9 +7,14 @@
 
 namespace rendertest {
 
-// sim::world's frame, width x height pixels (the world's size), into a bitmap of its own;
-// the window and the renderer's kept objects are not touched.
-Frame ReferenceFrame();
+// World w's frame, width x height pixels (the world's size), into a bitmap of its own made
+// compatible with windowDC; the texts are laid out in the client area of the window windowDC
+// belongs to. The window and the renderer's kept objects are not touched.
+Frame ReferenceFrame(const sim::World& w, HDC windowDC);
+
+// The part of frame f of the given size whose top-left corner lies at (x, y) of f; where it
+// reaches beyond f it is black, as a window around a smaller frame is.
+Frame Crop(const Frame& f, int x, int y, int width, int height);
 
 // The first pixel where two frames of the same size differ, or success.
 ::testing::AssertionResult SamePixels(const Frame& shown, const Frame& reference);

@@ -17,7 +17,7 @@ namespace {
 
 class RenderFailureTest : public RenderFixture {};
 
-// No frame bitmap: memoryDC is deleted once and forgotten, the window keeps what it
+// No frame bitmap: the memory DC is deleted once and forgotten, the window keeps what it
 // showed, and later frames do nothing at all.
 TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
     struct Case {
@@ -29,21 +29,21 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         SCOPED_TRACE(c.name);
         OpenWindow(previewWidth, previewHeight);
         UsePreviewGlint();
-        sim::world.captionOn = 1;
-        sim::world.testOverlayOn = 1;
-        sim::world.spawnedCount = 1;
+        world_.captionOn = 1;
+        world_.testOverlayOn = 1;
+        world_.spawnedCount = 1;
         PlaceBubble(0, 30, 30, 40, RGB(255, 0, 0));
         InstallCountingSeam();
         if (c.goodFrameFirst) {
-            RenderFrame();
-            sim::world.screenWidth = previewWidth - 10;
+            RenderFrame(surface_, world_);
+            world_.screenWidth = previewWidth - 10;
         }
         const Frame shown = Capture();
-        const HDC dc = memoryDC;
+        const HDC dc = surface_.memoryDC;
 
         seamLog.failFrameBitmap = true;
-        RenderFrame();
-        EXPECT_EQ(memoryDC, nullptr);
+        RenderFrame(surface_, world_);
+        EXPECT_EQ(surface_.memoryDC, nullptr);
         EXPECT_EQ(std::count(seamLog.deletedDCs.begin(), seamLog.deletedDCs.end(), dc), 1);
         EXPECT_EQ(seamLog.lastDeletedDC, dc) << "the kept glint DC goes before the memory DC";
         EXPECT_EQ(GetObjectType(dc), 0u) << "the memory DC really is gone";
@@ -55,7 +55,7 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         const SeamLog before = seamLog;
         for (int i = 0; i < 5; ++i) {
             PlaceBubble(0, 30 + i, 30, 40, RGB(0, 255, 0));
-            RenderFrame();
+            RenderFrame(surface_, world_);
         }
         EXPECT_EQ(seamLog.bitmapsMade, before.bitmapsMade);
         EXPECT_EQ(seamLog.glintsLoaded, before.glintsLoaded);
@@ -64,7 +64,7 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         EXPECT_EQ(seamLog.dcsMade, before.dcsMade);
         EXPECT_EQ(seamLog.regionsMade, before.regionsMade);
         EXPECT_EQ(seamLog.dcsDeleted, before.dcsDeleted);
-        EXPECT_EQ(memoryDC, nullptr);
+        EXPECT_EQ(surface_.memoryDC, nullptr);
         const Frame after = Capture();
         int changed = 0;
         for (size_t i = 0; i < after.pixels.size(); ++i) {
@@ -76,7 +76,7 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         } else {
             EXPECT_EQ(FindColour(after, sentinelColour).count, previewWidth * previewHeight);
         }
-        ReleaseFrameObjects();  // as the shell does at the end, harmless now
+        ReleaseFrameObjects(surface_);  // as the shell does at the end, harmless now
         EXPECT_EQ(seamLog.objectsDeleted, before.objectsDeleted);
         TearDown();
     }
@@ -87,7 +87,7 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
 TEST_F(RenderFailureTest, MissingGlintIsLeftOut) {
     OpenWindow(fullWidth, fullHeight);
     UseFullScreenGlint(50);
-    sim::world.spawnedCount = 1;
+    world_.spawnedCount = 1;
     const COLORREF colour = RGB(255, 128, 0);
     PlaceBubble(0, 100, 100, 50, colour);
     InstallCountingSeam();
@@ -107,12 +107,12 @@ TEST_F(RenderFailureTest, MissingGlintIsLeftOut) {
 TEST_F(RenderFailureTest, MissingCaptionFontLeavesTheDcFont) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.captionOn = 1;
+    world_.captionOn = 1;
     InstallCountingSeam();
     seamLog.failFont = true;
-    const HGDIOBJ font = GetCurrentObject(memoryDC, OBJ_FONT);
+    const HGDIOBJ font = GetCurrentObject(surface_.memoryDC, OBJ_FONT);
     const Frame f = RenderAndCapture();
-    EXPECT_EQ(GetCurrentObject(memoryDC, OBJ_FONT), font);
+    EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_FONT), font);
     const Box yellow = FindColour(f, captionColour);
     EXPECT_GT(yellow.count, 30);
     EXPECT_GT(yellow.minY, previewHeight / 2);

@@ -1,4 +1,4 @@
-// The renderer tests' window, read-back and seam counters.
+// The renderer tests' windows and surfaces, read-back and seam counters.
 #include "render_fixture.h"
 
 #include <algorithm>
@@ -13,6 +13,10 @@ namespace rendertest {
 SeamLog seamLog;
 
 namespace {
+
+// The memory DCs the fixture's surfaces opened: the shell's, not the renderer's, though the
+// renderer deletes one after a frame bitmap that cannot be made.
+std::set<HDC> shellMemoryDCs;
 
 constexpr char windowClass[] = "PlovatkyRenderTest";
 
@@ -109,8 +113,8 @@ BOOL WINAPI CountingDeleteDC(HDC dc) {
     ++seamLog.dcsDeleted;
     seamLog.lastDeletedDC = dc;
     seamLog.deletedDCs.push_back(dc);
-    // memoryDC is the shell's, any other DC must be one the renderer made.
-    if (dc != memoryDC && seamLog.alive.erase(dc) == 0) {
+    // A surface's memory DC is the shell's, any other DC must be one the renderer made.
+    if (shellMemoryDCs.erase(dc) == 0 && seamLog.alive.erase(dc) == 0) {
         seamLog.strayDeletes.push_back(dc);
     }
     return realGdi.deleteDC(dc);
@@ -133,63 +137,83 @@ void PumpMessages() {
     }
 }
 
-void RenderFixture::OpenWindow(int width, int height) {
+namespace {
+
+// A topmost popup painted with the sentinel, and its surface opened as the shell opens it.
+void OpenTestWindow(Surface& s, int x, int y, int width, int height) {
     RegisterTestClass();
-    width_ = width;
-    height_ = height;
     instanceHandle = GetModuleHandleA(nullptr);
-    mainWindow = CreateWindowExA(WS_EX_TOPMOST, windowClass, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                 nullptr, nullptr, instanceHandle, nullptr);
-    ASSERT_NE(mainWindow, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                                  nullptr, nullptr, instanceHandle, nullptr);
+    ASSERT_NE(window, nullptr);
     PumpMessages();
-    windowDC = GetDC(mainWindow);
-    ASSERT_NE(windowDC, nullptr);
-    memoryDC = CreateCompatibleDC(windowDC);
-    ASSERT_NE(memoryDC, nullptr);
-    originalMemoryDC_ = memoryDC;
+    OpenSurface(s, window);
+    ASSERT_NE(s.windowDC, nullptr);
+    ASSERT_NE(s.memoryDC, nullptr);
+    shellMemoryDCs.insert(s.memoryDC);
 
     HBRUSH sentinelBrush = CreateSolidBrush(sentinelColour);
     RECT all{0, 0, width, height};
-    FillRect(windowDC, &all, sentinelBrush);
+    FillRect(s.windowDC, &all, sentinelBrush);
     DeleteObject(sentinelBrush);
     GdiFlush();
+}
 
-    sim::InitWorld(sim::world, width, height);
+}  // namespace
+
+void RenderFixture::OpenWindow(int width, int height) {
+    width_ = width;
+    height_ = height;
+    OpenTestWindow(surface_, 0, 0, width, height);
+    sim::InitWorld(world_, width, height);
+}
+
+Surface& RenderFixture::OpenExtraWindow(int x, int y, int width, int height) {
+    Surface& s = extraSurfaces_.emplace_back();
+    OpenTestWindow(s, x, y, width, height);
+    return s;
+}
+
+void RenderFixture::CloseWindow(Surface& s) {
+    // A memory DC the renderer already deleted is forgotten here too.
+    const HDC memory = s.memoryDC;
+    ReleaseSurface(s);
+    shellMemoryDCs.erase(memory);
+    if (s.windowDC != nullptr) {
+        ReleaseDC(s.window, s.windowDC);
+    }
+    if (s.window != nullptr) {
+        DestroyWindow(s.window);
+    }
+    s = Surface{};
 }
 
 void RenderFixture::TearDown() {
     gdiSeam = realGdi;
-    ReleaseFrameObjects();
-    if (memoryDC != nullptr) {
-        DeleteDC(memoryDC);
-        memoryDC = nullptr;
+    for (Surface& s : extraSurfaces_) {
+        CloseWindow(s);
     }
-    if (windowDC != nullptr) {
-        ReleaseDC(mainWindow, windowDC);
-        windowDC = nullptr;
-    }
-    if (mainWindow != nullptr) {
-        DestroyWindow(mainWindow);
-        mainWindow = nullptr;
-    }
+    extraSurfaces_.clear();
+    CloseWindow(surface_);
+    shellMemoryDCs.clear();
     PumpMessages();
 }
 
 void RenderFixture::UsePreviewGlint() {
-    sim::world.glintOffset = 5;
-    sim::world.glintWidth = 1;
-    sim::world.glintHeight = 1;
+    world_.glintOffset = 5;
+    world_.glintWidth = 1;
+    world_.glintHeight = 1;
 }
 
 void RenderFixture::UseFullScreenGlint(int diameter) {
-    sim::world.diameter = diameter;
-    sim::world.glintOffset = diameter / 5;
-    sim::world.glintWidth = glintBoxWidth;
-    sim::world.glintHeight = glintBoxHeight;
+    world_.diameter = diameter;
+    world_.glintOffset = diameter / 5;
+    world_.glintWidth = glintBoxWidth;
+    world_.glintHeight = glintBoxHeight;
 }
 
 void RenderFixture::PlaceBubble(int k, int left, int top, int side, COLORREF colour) {
-    sim::Bubble& b = sim::world.bubbles[k];
+    sim::Bubble& b = world_.bubbles[k];
     b.left = left;
     b.top = top;
     b.right = left + side;
@@ -214,12 +238,18 @@ Frame ReadPixels(HDC source, int width, int height) {
 }
 
 Frame RenderFixture::Capture() const {
-    return ReadPixels(windowDC, width_, height_);
+    return ReadPixels(surface_.windowDC, width_, height_);
 }
 
-Frame RenderFixture::RenderAndCapture() const {
-    RenderFrame();
+Frame RenderFixture::RenderAndCapture() {
+    RenderFrame(surface_, world_);
     return Capture();
+}
+
+Frame CaptureWindow(const Surface& s) {
+    RECT client{};
+    GetClientRect(s.window, &client);
+    return ReadPixels(s.windowDC, client.right, client.bottom);
 }
 
 namespace {

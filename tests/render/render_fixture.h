@@ -1,16 +1,19 @@
-// Shared machinery of the renderer tests: a real topmost window as the saver's window,
-// the world set up by hand, the frame read back from the window, and GDI seam counters.
+// Shared machinery of the renderer tests: real topmost windows with their surfaces as the
+// saver's windows, the world set up by hand, the frame read back from a window, and GDI seam
+// counters.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "expected_glint.h"
+#include "render/surface.h"
 #include "sim/world.h"
 
 namespace rendertest {
@@ -70,29 +73,43 @@ extern SeamLog seamLog;
 // Routes gdiSeam through seamLog (reset to zero); the fixture puts the real one back.
 void InstallCountingSeam();
 
-// Owns the saver's window for one test: creates it, its DCs and a fresh world; removes them.
+// Owns the saver's window for one test: creates it, its surface and a fresh world; removes
+// them, and any further windows the test opened.
 class RenderFixture : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Opens a topmost popup at (0, 0) of the given size as mainWindow, with windowDC and
-    // memoryDC, paints it with the sentinel colour, and starts sim::world afresh at that size.
+    // Opens a topmost popup at (0, 0) of the given size with its surface (window DC and memory
+    // DC, as the shell opens them), paints it with the sentinel colour, and starts world_ afresh
+    // at that size.
     void OpenWindow(int width, int height);
+    // Another topmost popup of the test at (x, y) on the screen, painted with the sentinel, and
+    // its surface; closed with the fixture. The reference stays valid for the test's life.
+    Surface& OpenExtraWindow(int x, int y, int width, int height);
     // The preview's glint values (offset 5, 1 x 1) or the full-screen ones for a diameter.
-    static void UsePreviewGlint();
-    static void UseFullScreenGlint(int diameter);
+    void UsePreviewGlint();
+    void UseFullScreenGlint(int diameter);
 
     // Puts slot k at (left, top) with a square of the given side and a colour.
-    static void PlaceBubble(int k, int left, int top, int side, COLORREF colour);
+    void PlaceBubble(int k, int left, int top, int side, COLORREF colour);
     // Moves slot k far off the frame so that nothing of it, glint included, is visible.
-    static void HideBubble(int k);
+    void HideBubble(int k);
 
     Frame Capture() const;
     // Renders the world as it stands and returns what the window then shows.
-    Frame RenderAndCapture() const;
+    Frame RenderAndCapture();
+
+    Surface surface_;
+    sim::World world_{};
     int width_ = 0;
     int height_ = 0;
-    HDC originalMemoryDC_ = nullptr;
+
+private:
+    // Releases a surface as the shell does when its window's run stops, then its window DC
+    // and window.
+    void CloseWindow(Surface& s);
+
+    std::deque<Surface> extraSurfaces_;
 };
 
 // The pixels of the top-left width x height of what dc shows.
@@ -107,6 +124,9 @@ bool HasColourIn(const Frame& f, COLORREF c, int x0, int y0, int x1, int y1);
 
 // Checks that the 13 x 12 glint (or its top-left w x h) lies at (x, y); reports the first mismatch.
 ::testing::AssertionResult GlintAt(const Frame& f, int x, int y, int w = glintBoxWidth, int h = glintBoxHeight);
+
+// What the window of surface s shows, its client area whole.
+Frame CaptureWindow(const Surface& s);
 
 // Keeps the test's own window responsive between frames (no painting happens in it).
 void PumpMessages();

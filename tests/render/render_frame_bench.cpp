@@ -42,7 +42,7 @@ public:
 
     void Run(int width, int height, int overlay, int frames, int rounds) {
         OpenWindow(width, height);
-        sim::World& w = sim::world;
+        sim::World& w = world_;
         sim::DeriveFullScreenSizes(w);  // diameter 50
         w.glintWidth = rendertest::glintBoxWidth;
         w.glintHeight = rendertest::glintBoxHeight;
@@ -53,17 +53,17 @@ public:
         for (int t = 0; t < 200; ++t) sim::StepWorld(w);  // spread out
 
         // The floor's own kept bitmap, in the same memory DC.
-        HBITMAP floorBitmap = CreateCompatibleBitmap(windowDC, width, height);
+        HBITMAP floorBitmap = CreateCompatibleBitmap(surface_.windowDC, width, height);
         std::vector<double> floorMs, renderMs;
         int objectsMade = 0, renderedFrames = 0;
-        RenderFrame();
+        RenderFrame(surface_, world_);
         for (int r = 0; r < rounds; ++r) {
             double start = NowMs();
             for (int i = 0; i < frames; ++i) {
-                HGDIOBJ saved = SelectObject(memoryDC, floorBitmap);
-                PatBlt(memoryDC, 0, 0, width, height, BLACKNESS);
-                BitBlt(windowDC, 0, 0, width, height, memoryDC, 0, 0, SRCCOPY);
-                SelectObject(memoryDC, saved);
+                HGDIOBJ saved = SelectObject(surface_.memoryDC, floorBitmap);
+                PatBlt(surface_.memoryDC, 0, 0, width, height, BLACKNESS);
+                BitBlt(surface_.windowDC, 0, 0, width, height, surface_.memoryDC, 0, 0, SRCCOPY);
+                SelectObject(surface_.memoryDC, saved);
                 rendertest::PumpMessages();
             }
             GdiFlush();
@@ -76,7 +76,7 @@ public:
                 const double s = NowMs();
                 sim::StepWorld(w);
                 stepMs += NowMs() - s;
-                RenderFrame();
+                RenderFrame(surface_, world_);
                 rendertest::PumpMessages();
             }
             GdiFlush();

@@ -27,7 +27,7 @@ TEST_F(RenderFrameTest, EmptyWorldGivesAWholeBlackFrame) {
     const Frame before = Capture();
     ASSERT_EQ(before.At(fullWidth / 2, fullHeight / 2), sentinelColour) << "the window must show the sentinel first";
 
-    RenderFrame();
+    RenderFrame(surface_, world_);
     const Frame f = Capture();
     EXPECT_EQ(CountNonBlack(f), 0);
 }
@@ -51,12 +51,12 @@ TEST_F(RenderFrameTest, BubbleIsAOnePixelCircleInItsColourWithTheGlint) {
         SCOPED_TRACE(c.name);
         UseFullScreenGlint(c.diameter);
         PlaceBubble(0, c.left, c.top, c.diameter, c.colour);
-        sim::world.spawnedCount = 1;
-        RenderFrame();
+        world_.spawnedCount = 1;
+        RenderFrame(surface_, world_);
         const Frame f = Capture();
 
-        const int boxX = c.left + sim::world.glintOffset;
-        const int boxY = c.top + sim::world.glintOffset;
+        const int boxX = c.left + world_.glintOffset;
+        const int boxY = c.top + world_.glintOffset;
         EXPECT_TRUE(GlintAt(f, boxX, boxY));
         auto inBox = [&](int x, int y) {
             return x >= boxX && x < boxX + glintBoxWidth && y >= boxY && y < boxY + glintBoxHeight;
@@ -132,7 +132,7 @@ TEST_F(RenderFrameTest, LaterSlotCoversEarlierOneGlintBoxIncluded) {
     };
     OpenWindow(fullWidth, fullHeight);
     UseFullScreenGlint(50);
-    sim::world.spawnedCount = 2;
+    world_.spawnedCount = 2;
     const COLORREF colour0 = RGB(255, 0, 0);
     const COLORREF colour1 = RGB(0, 255, 0);
     for (const Case& c : cases) {
@@ -146,8 +146,8 @@ TEST_F(RenderFrameTest, LaterSlotCoversEarlierOneGlintBoxIncluded) {
         PlaceBubble(0, c.left0, c.top0, c.side0, colour0);
         const Frame both = RenderAndCapture();
 
-        const int boxX = c.left1 + sim::world.glintOffset;
-        const int boxY = c.top1 + sim::world.glintOffset;
+        const int boxX = c.left1 + world_.glintOffset;
+        const int boxY = c.top1 + world_.glintOffset;
         int covered = 0;  // pixels of slot 0 hidden by slot 1
         int blanked = 0;  // pixels of slot 0's outline turned black by slot 1's glint box
         for (int y = 0; y < both.height; ++y) {
@@ -175,7 +175,7 @@ TEST_F(RenderFrameTest, LaterSlotCoversEarlierOneGlintBoxIncluded) {
 TEST_F(RenderFrameTest, PreviewGlintIsOneBlackPixel) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.spawnedCount = 2;
+    world_.spawnedCount = 2;
     const COLORREF colour0 = RGB(255, 0, 0);
     const COLORREF colour1 = RGB(0, 255, 0);
     PlaceBubble(0, 20, 20, 60, colour0);
@@ -231,7 +231,7 @@ TEST_F(RenderFrameTest, DrawsExactlyTheSlotsInPlay) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::world.spawnedCount = c.spawnedCount;
+        world_.spawnedCount = c.spawnedCount;
         const Frame f = RenderAndCapture();
         int nonBlackInCells = 0;
         for (int k = 0; k < sim::slotCount; ++k) {
@@ -255,7 +255,7 @@ TEST_F(RenderFrameTest, DrawsExactlyTheSlotsInPlay) {
 TEST_F(RenderFrameTest, EveryFrameStartsBlackAtWorldSize) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.spawnedCount = 1;
+    world_.spawnedCount = 1;
     const COLORREF colour = RGB(200, 100, 0);
     PlaceBubble(0, 10, 10, 30, colour);
     const Frame first = RenderAndCapture();
@@ -267,8 +267,8 @@ TEST_F(RenderFrameTest, EveryFrameStartsBlackAtWorldSize) {
     EXPECT_TRUE(HasColourIn(moved, colour, 100, 60, 129, 89));
 
     // A smaller world: only its rectangle receives the frame; the rest keeps what it had.
-    sim::world.screenWidth = 80;
-    sim::world.screenHeight = 50;
+    world_.screenWidth = 80;
+    world_.screenHeight = 50;
     PlaceBubble(0, 20, 5, 30, colour);
     const Frame small = RenderAndCapture();
     for (int y = 0; y < small.height; ++y) {
@@ -284,31 +284,31 @@ TEST_F(RenderFrameTest, EveryFrameStartsBlackAtWorldSize) {
     // Clipped at the frame's bottom edge.
     EXPECT_TRUE(HasColourIn(small, colour, 20, 5, 49, 49));
 
-    sim::world.screenWidth = previewWidth;
-    sim::world.screenHeight = previewHeight;
-    sim::world.spawnedCount = 0;
+    world_.screenWidth = previewWidth;
+    world_.screenHeight = previewHeight;
+    world_.spawnedCount = 0;
     const Frame back = RenderAndCapture();
     EXPECT_EQ(CountNonBlack(back), 0);
 }
 
-// Between frames memoryDC holds its own bitmap and pen again, so the shell can delete it.
+// Between frames the memory DC holds its own bitmap and pen again, so the shell can delete it.
 TEST_F(RenderFrameTest, MemoryDcHoldsItsOwnObjectsBetweenFrames) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.captionOn = 1;
-    sim::world.testOverlayOn = 1;
-    sim::world.spawnedCount = 3;
+    world_.captionOn = 1;
+    world_.testOverlayOn = 1;
+    world_.spawnedCount = 3;
     for (int k = 0; k < 3; ++k) {
         PlaceBubble(k, 10 + 30 * k, 20, 10, SlotColour(k));
     }
-    const HGDIOBJ bitmap = GetCurrentObject(memoryDC, OBJ_BITMAP);
-    const HGDIOBJ pen = GetCurrentObject(memoryDC, OBJ_PEN);
-    const HGDIOBJ font = GetCurrentObject(memoryDC, OBJ_FONT);
+    const HGDIOBJ bitmap = GetCurrentObject(surface_.memoryDC, OBJ_BITMAP);
+    const HGDIOBJ pen = GetCurrentObject(surface_.memoryDC, OBJ_PEN);
+    const HGDIOBJ font = GetCurrentObject(surface_.memoryDC, OBJ_FONT);
     for (int i = 0; i < 3; ++i) {
-        RenderFrame();
-        EXPECT_EQ(GetCurrentObject(memoryDC, OBJ_BITMAP), bitmap);
-        EXPECT_EQ(GetCurrentObject(memoryDC, OBJ_PEN), pen);
-        EXPECT_EQ(GetCurrentObject(memoryDC, OBJ_FONT), font);
+        RenderFrame(surface_, world_);
+        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_BITMAP), bitmap);
+        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), pen);
+        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_FONT), font);
     }
 }
 

@@ -22,9 +22,9 @@ protected:
     void OpenBusyPreview() {
         OpenWindow(previewWidth, previewHeight);
         UsePreviewGlint();
-        sim::world.captionOn = 1;
-        sim::world.testOverlayOn = 1;
-        sim::world.spawnedCount = 32;
+        world_.captionOn = 1;
+        world_.testOverlayOn = 1;
+        world_.spawnedCount = 32;
         for (int k = 0; k < sim::slotCount; ++k) {
             PlaceBubble(k, CellX(k), CellY(k), 10, BaseColour(k));
         }
@@ -35,20 +35,20 @@ protected:
 
     // One tick's worth of change: every third bubble flashes white on odd frames, the
     // counters move, one bubble wanders within its cell.
-    static void Tick(int frame) {
+    void Tick(int frame) {
         for (int k = 0; k < sim::slotCount; k += 3) {
-            sim::world.bubbles[k].colour = (frame & 1) ? white : BaseColour(k);
+            world_.bubbles[k].colour = (frame & 1) ? white : BaseColour(k);
         }
-        sim::world.bubbles[frame % sim::slotCount].lastOverlap = frame % 12;
-        sim::world.stuckCount = frame;
-        sim::world.elapsedMinutes = static_cast<std::uint32_t>(frame / 1200);
-        PlaceBubble(5, CellX(5) + frame % 5, CellY(5) + frame % 7, 10, sim::world.bubbles[5].colour);
+        world_.bubbles[frame % sim::slotCount].lastOverlap = frame % 12;
+        world_.stuckCount = frame;
+        world_.elapsedMinutes = static_cast<std::uint32_t>(frame / 1200);
+        PlaceBubble(5, CellX(5) + frame % 5, CellY(5) + frame % 7, 10, world_.bubbles[5].colour);
     }
 
     // Each drawn slot shows its current colour in its own cell.
-    static ::testing::AssertionResult EverySlotShows(const Frame& f) {
+    ::testing::AssertionResult EverySlotShows(const Frame& f) {
         for (int k = 0; k < sim::slotCount; ++k) {
-            const sim::Bubble& b = sim::world.bubbles[k];
+            const sim::Bubble& b = world_.bubbles[k];
             if (!HasColourIn(f, b.colour, b.left, b.top, b.right - 1, b.bottom - 1)) {
                 return ::testing::AssertionFailure() << "slot " << k << " is missing";
             }
@@ -65,7 +65,7 @@ protected:
 TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
     OpenBusyPreview();
     InstallCountingSeam();
-    RenderFrame();
+    RenderFrame(surface_, world_);
     ASSERT_EQ(seamLog.bitmapsMade, 1);
     ASSERT_EQ(seamLog.glintsLoaded, 1);
     ASSERT_EQ(seamLog.dcsMade, 1);
@@ -78,7 +78,7 @@ TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
     for (int i = 1; i <= frames; ++i) {
         Tick(i);
         const int fontsBefore = seamLog.fontsMade;
-        RenderFrame();
+        RenderFrame(surface_, world_);
         if (seamLog.alive != kept || seamLog.fontsMade > fontsBefore + 1 ||
             seamLog.ObjectsMade() != 5 + seamLog.fontsMade) {
             FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.fontsMade
@@ -93,10 +93,10 @@ TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
     EXPECT_TRUE(EverySlotShows(Capture()));
 
     const int fonts = seamLog.fontsMade;
-    ReleaseFrameObjects();
+    ReleaseFrameObjects(surface_);
     EXPECT_TRUE(seamLog.alive.empty());
     EXPECT_TRUE(seamLog.strayDeletes.empty());
-    ReleaseFrameObjects();  // twice is harmless
+    ReleaseFrameObjects(surface_);  // twice is harmless
     EXPECT_EQ(seamLog.objectsDeleted, fonts + 4) << "frame bitmap, glint and two regions";
     EXPECT_EQ(seamLog.dcsDeleted, 1) << "the glint's DC";
 }
@@ -135,7 +135,7 @@ int FreeGdiHandles(int bound) {
 // leak directly. Afterwards the process can still make objects and the frame is whole.
 TEST_F(RenderResourcesTest, RunLongerThanTheFreeGdiHandles) {
     OpenBusyPreview();
-    RenderFrame();  // the kept objects exist before the count
+    RenderFrame(surface_, world_);  // the kept objects exist before the count
     constexpr int bound = 200000;
     const int free = FreeGdiHandles(bound);
     ASSERT_LT(free, bound) << "this platform has no GDI handle limit to run against";
@@ -147,13 +147,13 @@ TEST_F(RenderResourcesTest, RunLongerThanTheFreeGdiHandles) {
 
     for (int i = 1; i <= frames; ++i) {
         Tick(i);
-        RenderFrame();
+        RenderFrame(surface_, world_);
         if ((i & 255) == 0) {
             PumpMessages();
         }
     }
     const int freeAfter = FreeGdiHandles(bound);
-    ASSERT_NE(memoryDC, nullptr) << "the frame bitmap could not be made at some frame";
+    ASSERT_NE(surface_.memoryDC, nullptr) << "the frame bitmap could not be made at some frame";
     const Frame last = Capture();
     GiveBack(reserved);
 
@@ -163,7 +163,7 @@ TEST_F(RenderResourcesTest, RunLongerThanTheFreeGdiHandles) {
     EXPECT_GT(FindColour(last, 0xA0FFFF).count, 20) << "caption";
 
     // The same world drawn by a renderer that starts afresh gives the same picture.
-    ReleaseFrameObjects();
+    ReleaseFrameObjects(surface_);
     const Frame fresh = RenderAndCapture();
     int changed = 0;
     for (size_t i = 0; i < fresh.pixels.size(); ++i) {

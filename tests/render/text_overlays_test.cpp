@@ -128,19 +128,19 @@ int DefaultFontHeight(HDC dc) {
 // Grey text at the top-left, four lines of it, nothing anywhere else.
 TEST_F(TextOverlaysTest, TestOverlayIsGreyAtTheTopLeftOnly) {
     OpenWindow(fullWidth, fullHeight);
-    sim::world.testOverlayOn = 1;
+    world_.testOverlayOn = 1;
     for (int k = 0; k < sim::slotCount; ++k) {
-        sim::world.bubbles[k].lastOverlap = k;
+        world_.bubbles[k].lastOverlap = k;
     }
-    sim::world.stuckCount = 7;
-    sim::world.elapsedMinutes = 42;
+    world_.stuckCount = 7;
+    world_.elapsedMinutes = 42;
     const Frame f = RenderAndCapture();
 
     const Box any = Find(f, IsNotBlack);
     const Box grey = Find(f, IsOverlayGrey);
     ASSERT_GT(FindColour(f, overlayColour).count, 200);
     EXPECT_EQ(any.count, grey.count) << "every pixel drawn is the overlay's grey";
-    const int line = DefaultFontHeight(memoryDC);
+    const int line = DefaultFontHeight(surface_.memoryDC);
     ASSERT_GT(line, 5);
     EXPECT_LE(grey.minX, 3);
     EXPECT_LE(grey.minY, line);
@@ -149,7 +149,7 @@ TEST_F(TextOverlaysTest, TestOverlayIsGreyAtTheTopLeftOnly) {
     EXPECT_LT(grey.maxY, 4 * line);
     // The longest line is the 48 characters of a number line.
     SIZE longest{};
-    GetTextExtentPoint32A(memoryDC, "00:01:02:03:04:05:06:07:08:09:10:11:12:13:14:15:", 48, &longest);
+    GetTextExtentPoint32A(surface_.memoryDC, "00:01:02:03:04:05:06:07:08:09:10:11:12:13:14:15:", 48, &longest);
     EXPECT_LT(grey.maxX, longest.cx + 2);
     EXPECT_GT(grey.maxX, longest.cx / 2);
 }
@@ -158,7 +158,7 @@ TEST_F(TextOverlaysTest, TestOverlayIsGreyAtTheTopLeftOnly) {
 TEST_F(TextOverlaysTest, CaptionIsPaleYellowAtTheBottomCentre) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.captionOn = 1;
+    world_.captionOn = 1;
     const Frame f = RenderAndCapture();
 
     const Box any = Find(f, IsNotBlack);
@@ -173,20 +173,20 @@ TEST_F(TextOverlaysTest, CaptionIsPaleYellowAtTheBottomCentre) {
     EXPECT_GT(any.maxX - any.minX, 50) << "17 characters";
 }
 
-// The preview's ticks can come before mainWindow is set (while its settings load shows a box):
-// the client rectangle cannot be had, and the caption lies in an empty rectangle, so it draws
-// nothing.
-TEST_F(TextOverlaysTest, CaptionDrawsNothingWhileMainWindowIsNotSet) {
+// The preview's ticks can come before its window is known (while its settings load shows a
+// box): a surface without a window has no client rectangle, and the caption lies in an empty
+// rectangle, so it draws nothing.
+TEST_F(TextOverlaysTest, CaptionDrawsNothingWhileTheWindowIsNotSet) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
-    sim::world.captionOn = 1;
+    world_.captionOn = 1;
     const Frame withWindow = RenderAndCapture();
-    ASSERT_GT(Find(withWindow, IsCaptionYellow).count, 30) << "the caption shows while mainWindow is set";
+    ASSERT_GT(Find(withWindow, IsCaptionYellow).count, 30) << "the caption shows while the window is set";
 
-    const HWND window = mainWindow;
-    mainWindow = nullptr;
-    RenderFrame();
-    mainWindow = window;
+    const HWND window = surface_.window;
+    surface_.window = nullptr;
+    RenderFrame(surface_, world_);
+    surface_.window = window;
     const Frame f = Capture();
     EXPECT_EQ(Find(f, IsCaptionYellow).count, 0) << "no caption pixel";
     EXPECT_EQ(CountNonBlack(f), 0) << "the frame is black";
@@ -203,25 +203,25 @@ __attribute__((noinline)) void LeaveRectanglesOnTheStack(int width, int height, 
 
 // The caption's rectangle is its own empty one when the client rectangle cannot be had, never
 // what the stack held before: with a rectangle of the whole window left there, no phase draws.
+// Each phase is a whole frame over the sentinel, so that a frame that drew nothing shows too.
 TEST_F(TextOverlaysTest, CaptionIgnoresARectangleLeftOnTheStack) {
     OpenWindow(previewWidth, previewHeight);
-    HBITMAP target = CreateCompatibleBitmap(windowDC, previewWidth, previewHeight);
-    ASSERT_NE(target, nullptr);
-    HGDIOBJ saved = SelectObject(memoryDC, target);
-    const HWND window = mainWindow;
+    world_.captionOn = 1;
+    const HWND window = surface_.window;
+    HBRUSH sentinel = CreateSolidBrush(sentinelColour);
+    const RECT all{0, 0, previewWidth, previewHeight};
     for (int phase = 0; phase < 4; ++phase) {
         SCOPED_TRACE("phase " + std::to_string(phase));
-        PatBlt(memoryDC, 0, 0, previewWidth, previewHeight, BLACKNESS);
-        mainWindow = nullptr;
+        FillRect(surface_.windowDC, &all, sentinel);
+        RedrawWholeFrameNext(surface_);
+        surface_.window = nullptr;
         LeaveRectanglesOnTheStack(previewWidth, previewHeight, phase);
-        DrawCaption();
-        mainWindow = window;
-        BitBlt(windowDC, 0, 0, previewWidth, previewHeight, memoryDC, 0, 0, SRCCOPY);
+        RenderFrame(surface_, world_);
+        surface_.window = window;
         const Frame f = Capture();
         EXPECT_EQ(CountNonBlack(f), 0) << "the caption was drawn";
     }
-    SelectObject(memoryDC, saved);
-    DeleteObject(target);
+    DeleteObject(sentinel);
 }
 
 // The two overlays together, then both off with bubbles: only the bubbles remain.
@@ -240,12 +240,12 @@ TEST_F(TextOverlaysTest, OverlaysFollowTheirFlags) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
     const COLORREF colour = RGB(255, 0, 0);
-    sim::world.spawnedCount = 1;
+    world_.spawnedCount = 1;
     PlaceBubble(0, 100, 30, 30, colour);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::world.captionOn = c.captionOn;
-        sim::world.testOverlayOn = c.testOverlayOn;
+        world_.captionOn = c.captionOn;
+        world_.testOverlayOn = c.testOverlayOn;
         const Frame f = RenderAndCapture();
         const Box grey = Find(f, IsOverlayGrey);
         const Box yellow = Find(f, IsCaptionYellow);
@@ -268,15 +268,15 @@ TEST_F(TextOverlaysTest, OverlaysFollowTheirFlags) {
 TEST_F(TextOverlaysTest, BubblesPassOverTheTexts) {
     OpenWindow(fullWidth, fullHeight);
     UseFullScreenGlint(50);
-    sim::world.testOverlayOn = 1;
-    sim::world.spawnedCount = 1;
+    world_.testOverlayOn = 1;
+    world_.spawnedCount = 1;
     const COLORREF colour = RGB(0, 0, 255);
     // Glint box at (10, 10): over the first lines of the overlay.
     PlaceBubble(0, 0, 0, 50, colour);
-    sim::world.spawnedCount = 0;
+    world_.spawnedCount = 0;
     const Frame textOnly = RenderAndCapture();
     ASSERT_TRUE(HasColourIn(textOnly, overlayColour, 10, 10, 22, 21)) << "the box must lie on text";
-    sim::world.spawnedCount = 1;
+    world_.spawnedCount = 1;
     const Frame f = RenderAndCapture();
     EXPECT_TRUE(GlintAt(f, 10, 10));
     EXPECT_GT(FindColour(f, colour).count, 100);
