@@ -16,7 +16,7 @@ from monitor_screens import LAYOUTS, area, centre, inside, intersection, offset,
 from test_two_monitors import (BLACKOUT_CLASS, ROOT_COLOUR, WS_BORDER, WS_CAPTION, WS_EX_NOACTIVATE, WS_EX_TOPMOST,
                                WS_POPUP, WS_VISIBLE)
 
-MONITORS_VALUE = "Monitory"
+MONITORS_VALUE = "monitors"  # e2e-reg's alias of "Monitory"
 BLACK, OWN, SPANNED, MIRRORED = 0, 1, 2, 3
 SAVER_CLASS = "ScreenSaver"
 MONITOR_CLASS = "ScreenSaverMonitor"

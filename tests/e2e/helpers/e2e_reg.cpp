@@ -1,7 +1,7 @@
 // e2e-reg: sets, lists and removes the saver's registry values from outside, with the ANSI API.
 //   e2e-reg delete                      removes HKCU\ScreenSaver.Plovatky with all its values
 //   e2e-reg dump                        one line per value: name type size data-hex [number]
-//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash or a literal name
+//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash, monitors or a literal name
 //   e2e-reg string NAME TEXT            REG_SZ with its terminator
 //   e2e-reg binary NAME HEX             REG_BINARY of the given bytes (any length, also 0)
 //   e2e-reg lock | unlock               makes the key unavailable for writing, and back
@@ -11,8 +11,20 @@
 
 namespace {
 
+// What the other monitors show; the name is the same bytes in code page 1250 as in ASCII.
+constexpr char monitorsValueName[] = "Monitory";
+constexpr char monitorsAlias[] = "monitors";
+
+const char* SettingName(const char* alias) {
+    return std::strcmp(alias, monitorsAlias) == 0 ? monitorsValueName : e2e::ValueName(alias);
+}
+
+const char* SettingAlias(const char* name) {
+    return std::strcmp(name, monitorsValueName) == 0 ? monitorsAlias : e2e::ValueAlias(name);
+}
+
 bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
-    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, e2e::ValueName(alias), type,
+    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, SettingName(alias), type,
                                                 data, size);
     if (result != ERROR_SUCCESS) std::printf("error set %s %ld\n", alias, result);
     return result == ERROR_SUCCESS;
@@ -33,7 +45,7 @@ bool Dump() {
         DWORD dataSize = sizeof data;
         DWORD type = 0;
         if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        const char* alias = e2e::ValueAlias(name);
+        const char* alias = SettingAlias(name);
         std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize);
         std::printf("value %s %s %lu %s", shown.c_str(), e2e::RegistryTypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
         if (type == REG_DWORD && dataSize == 4) {
