@@ -1,14 +1,21 @@
 ; The Windows installer and uninstaller of the saver, plovatky-setup.exe.
-; makensis -DVERSION=0.x.y -DSCR=plovatky.scr -DICON=plovatky.ico -DOUTFILE=plovatky-setup.exe plovatky.nsi
+; makensis -DFACTS=product.nsh -DSCR=plovatky.scr -DICON=plovatky.ico -DOUTFILE=plovatky-setup.exe plovatky.nsi
+; (product.nsh: the version, publisher and copyright the build writes from cmake/product.cmake)
 ;
 ; The saver goes into the Windows folder itself, where the screen saver settings list it and
 ; no 32-bit redirection applies; only the uninstaller lives in the program folder.
 ; Exit codes: 0 done, 1 cancelled by the user, 2 failed (nothing of this run is left behind).
+; Neither the installer nor the uninstaller ever schedules anything of ours for a restart:
+; while the saver runs they say so and offer to try again.
 
 Unicode true
 
-!ifndef VERSION | SCR | ICON | OUTFILE
-  !error "give VERSION, SCR, ICON and OUTFILE with -D"
+!ifndef FACTS | SCR | ICON | OUTFILE
+  !error "give FACTS, SCR, ICON and OUTFILE with -D"
+!endif
+!include /CHARSET=UTF8 "${FACTS}"
+!ifndef VERSION | PUBLISHER | COPYRIGHT
+  !error "${FACTS} must define VERSION, PUBLISHER and COPYRIGHT"
 !endif
 
 !include "MUI2.nsh"
@@ -17,19 +24,39 @@ Unicode true
 !include "nsDialogs.nsh"
 
 !define PRODUCT "Plovatky"
-!define PUBLISHER "Autoři spořiče Plovatky"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Plovatky"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define SETTINGS_KEY "ScreenSaver.Plovatky"
+!define SESSION_MANAGER_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
+!define PENDING_VALUE "PendingFileRenameOperations"
+; The saver's single-instance mutex: every copy holds it while it runs, the preview too.
+!define SAVER_MUTEX "Brizel"
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_WRITE_THROUGH 8
 !define FILE_ATTRIBUTE_READONLY 1
+!define SYNCHRONIZE 0x00100000
+!define GENERIC_WRITE 0x40000000
+!define FILE_SHARE_ALL 7
+!define OPEN_EXISTING 3
+!define ERROR_SHARING_VIOLATION 32
+!define HKEY_LOCAL_MACHINE 0x80000002
+!define KEY_QUERY_VALUE 0x0001
+!define KEY_SET_VALUE 0x0002
+!define REG_MULTI_SZ 7
+!define SPI_SETSCREENSAVEACTIVE 17
+!define SPIF_UPDATEINIFILE 1
+!define SPIF_SENDCHANGE 2
+!define CREATE_NO_WINDOW 0x08000000
+!define RUNNING_TEXT "Spořič obrazovky ${PRODUCT} právě běží, na celé obrazovce nebo jako náhled v nastavení spořiče obrazovky. Nejdříve jej ukončete.$\r$\n$\r$\nAž bude ukončen, zvolte Opakovat. Storno nic nezmění."
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Plovatky"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; No modification times of the build's files in the installer: the same sources give the
+; same installer wherever and whenever they are built.
+SetDateSave off
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
@@ -40,6 +67,7 @@ ShowUninstDetails show
 Var Target         ; $WINDIR\plovatky.scr
 Var Activate       ; 1: make it the current user's screen saver
 Var ActivateBox
+Var PurgeSettings  ; uninstaller: 1 when the settings go too
 ; What this run has changed so far, for the roll-back of a failed install.
 Var StagedScr      ; $WINDIR\plovatky.scr.new exists
 Var ScrBackup      ; copy of the previous saver file, or empty
@@ -56,12 +84,27 @@ Var OldActive
 Var OldActiveSet
 Var DesktopWritten
 
+; MUI gives every page the subcaption " ", which Windows shows as a trailing space in the
+; window title; each page puts back the plain caption when it is shown.
+!macro PlainTitleFunction UN CAPTION
+Function ${UN}PlainTitle
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${CAPTION}"
+FunctionEnd
+!macroend
+!insertmacro PlainTitleFunction "" "$(^SetupCaption)"
+!insertmacro PlainTitleFunction "un." "$(^UninstallCaption)"
+
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_WELCOME
 Page custom OptionsPage OptionsLeave
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.PlainTitle
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.PlainTitle
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "Czech"
@@ -72,7 +115,22 @@ VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "Instalace spořiče obrazovky ${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_CZECH} "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${COPYRIGHT}"
+
+; The values of the Programs and Features entry, listed once: MACRO is inserted with
+; TYPE (Str or DWORD), NAME and the value to write (evaluated where it is inserted; the
+; estimated size comes in $3).
+!macro ForEachEntryValue MACRO
+  !insertmacro ${MACRO} Str "DisplayName" "${PRODUCT}"
+  !insertmacro ${MACRO} Str "DisplayIcon" "$Target"
+  !insertmacro ${MACRO} Str "UninstallString" '"$INSTDIR\uninstall.exe"'
+  !insertmacro ${MACRO} Str "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  !insertmacro ${MACRO} Str "Publisher" "${PUBLISHER}"
+  !insertmacro ${MACRO} Str "DisplayVersion" "${VERSION}"
+  !insertmacro ${MACRO} DWORD "EstimatedSize" "$3"
+  !insertmacro ${MACRO} DWORD "NoModify" "1"
+  !insertmacro ${MACRO} DWORD "NoRepair" "1"
+!macroend
 
 ; Ends the run with exit code 2 when the user lacks administrator rights.
 !macro RequireAdmin
@@ -84,6 +142,110 @@ VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${PUBLISHER}"
     Quit
   ${EndIf}
 !macroend
+
+; NamesOurFile: $0 = 1 when the path $1 names the file $Target in any spelling the system's
+; settings page or a tool may have stored: long or 8.3, any case (NSIS compares strings
+; without case), in quotes, in the \??\ form of the restart list, or with %SystemRoot%.
+; Uses $1 to $4.
+!macro NamesOurFileFunction UN
+Function ${UN}NamesOurFile
+  StrCpy $0 0
+  StrCpy $2 $1 1
+  ${If} $2 == '"'
+    StrCpy $1 $1 "" 1
+    StrCpy $2 $1 1 -1
+    ${If} $2 == '"'
+      StrCpy $1 $1 -1
+    ${EndIf}
+  ${EndIf}
+  StrCpy $2 $1 4
+  ${If} $2 == "\??\"
+  ${OrIf} $2 == "\\?\"
+    StrCpy $1 $1 "" 4
+  ${EndIf}
+  ExpandEnvStrings $1 $1
+  ${If} $1 == ""
+    Return
+  ${EndIf}
+  ; The long form of both, while the file exists; the short form of ours for when it does not.
+  System::Call 'kernel32::GetLongPathNameW(w r1, w .r2, i ${NSIS_MAX_STRLEN}) i .r3'
+  ${If} $3 == 0
+    StrCpy $2 $1
+  ${EndIf}
+  System::Call 'kernel32::GetLongPathNameW(w "$Target", w .r3, i ${NSIS_MAX_STRLEN}) i .r4'
+  ${If} $4 == 0
+    StrCpy $3 $Target
+  ${EndIf}
+  GetFullPathName /SHORT $4 $Target
+  ${If} $2 == $3
+  ${OrIf} $1 == $Target
+  ${OrIf} $1 == $4
+    StrCpy $0 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro NamesOurFileFunction ""
+!insertmacro NamesOurFileFunction "un."
+
+; RequireSaverClosed: returns once no copy of the saver runs. While one does (it holds its
+; mutex, or its file is in use), says so and offers Retry or Cancel; Cancel, and silent mode
+; at once, end the run before it has changed anything: exit code 1 when the user cancelled,
+; 2 in silent mode.
+!macro RequireSaverClosedFunction UN
+Function ${UN}SaverRunning
+  StrCpy $0 0
+  System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${SAVER_MUTEX}") i .r1'
+  ${If} $1 <> 0
+    System::Call 'kernel32::CloseHandle(i r1)'
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  ${If} ${FileExists} $Target
+    System::Call 'kernel32::CreateFileW(w "$Target", i ${GENERIC_WRITE}, i ${FILE_SHARE_ALL}, i 0, i ${OPEN_EXISTING}, i 0, i 0) i .r1 ?e'
+    Pop $2
+    ${If} $1 = -1
+      ${If} $2 = ${ERROR_SHARING_VIOLATION}
+        StrCpy $0 1
+      ${EndIf}
+    ${Else}
+      System::Call 'kernel32::CloseHandle(i r1)'
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function ${UN}RequireSaverClosed
+  ${Do}
+    Call ${UN}SaverRunning
+    ${If} $0 == 0
+      Return
+    ${EndIf}
+    DetailPrint "Spořič obrazovky běží."
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${RUNNING_TEXT}" /SD IDCANCEL IDRETRY retry
+    ${If} ${Silent}
+      SetErrorLevel 2
+    ${Else}
+      SetErrorLevel 1
+    ${EndIf}
+    !if "${UN}" == "un."
+      Call un.RemoveTemporaryCopy
+    !endif
+    Quit
+    retry:
+  ${Loop}
+FunctionEnd
+!macroend
+
+; Tells the running session that the screen saver is on ($0 = 1) or off ($0 = 0), as the
+; system's settings page does: the value is stored and every window hears of the change.
+; $0 = 0 when the system refused.
+!macro ScreenSaverActiveFunction UN
+Function ${UN}SetScreenSaverActive
+  System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i r0, i 0, i ${SPIF_UPDATEINIFILE}|${SPIF_SENDCHANGE}) i .r0'
+FunctionEnd
+!macroend
+
+!insertmacro RequireSaverClosedFunction ""
+!insertmacro ScreenSaverActiveFunction ""
 
 Function .onInit
   !insertmacro RequireAdmin
@@ -99,6 +261,7 @@ Function .onInit
 FunctionEnd
 
 Function OptionsPage
+  Call PlainTitle
   !insertmacro MUI_HEADER_TEXT "Spořič obrazovky" "Má se ${PRODUCT} hned stát vaším spořičem obrazovky?"
   nsDialogs::Create 1018
   Pop $0
@@ -142,7 +305,7 @@ FunctionEnd
 ; Keeps the value NAME of the Programs and Features entry (TYPE Str or DWORD) in an INI file
 ; of the temporary folder, or the mark that it was missing.
 !define ENTRY_BACKUP "$PLUGINSDIR\entry.ini"
-!macro SaveEntryValue TYPE NAME
+!macro SaveEntryValue TYPE NAME VALUE
   ClearErrors
   ReadReg${TYPE} $0 HKLM "${UNINST_KEY}" "${NAME}"
   ${If} ${Errors}
@@ -153,7 +316,7 @@ FunctionEnd
     WriteINIStr "${ENTRY_BACKUP}" "${NAME}" "value" "|$0"
   ${EndIf}
 !macroend
-!macro RestoreEntryValue TYPE NAME
+!macro RestoreEntryValue TYPE NAME VALUE
   ReadINIStr $0 "${ENTRY_BACKUP}" "${NAME}" "missing"
   ${If} $0 == "0"
     ReadINIStr $0 "${ENTRY_BACKUP}" "${NAME}" "value"
@@ -162,6 +325,9 @@ FunctionEnd
   ${Else}
     DeleteRegValue HKLM "${UNINST_KEY}" "${NAME}"
   ${EndIf}
+!macroend
+!macro WriteEntryValue TYPE NAME VALUE
+  WriteReg${TYPE} HKLM "${UNINST_KEY}" "${NAME}" '${VALUE}'
 !macroend
 
 ; Fails the install when the file $1 exists but may not be written: Windows refuses to
@@ -195,15 +361,7 @@ Function FailInstall
   ${EndIf}
   ${If} $EntryWritten == 1
     ${If} $EntryExisted == 1
-      !insertmacro RestoreEntryValue Str "DisplayName"
-      !insertmacro RestoreEntryValue Str "DisplayIcon"
-      !insertmacro RestoreEntryValue Str "UninstallString"
-      !insertmacro RestoreEntryValue Str "QuietUninstallString"
-      !insertmacro RestoreEntryValue Str "Publisher"
-      !insertmacro RestoreEntryValue Str "DisplayVersion"
-      !insertmacro RestoreEntryValue DWORD "EstimatedSize"
-      !insertmacro RestoreEntryValue DWORD "NoModify"
-      !insertmacro RestoreEntryValue DWORD "NoRepair"
+      !insertmacro ForEachEntryValue RestoreEntryValue
     ${Else}
       DeleteRegKey HKLM "${UNINST_KEY}"
     ${EndIf}
@@ -254,7 +412,71 @@ Function FileBytes
   ${EndIf}
 FunctionEnd
 
+; Takes out of the system's list of operations pending at restart every one on $Target:
+; an older uninstaller may have scheduled its deletion, and the restart would then delete
+; the copy just installed. Other files' operations stay as they are.
+Function CancelPendingOperations
+  System::Call 'advapi32::RegOpenKeyExW(i ${HKEY_LOCAL_MACHINE}, w "${SESSION_MANAGER_KEY}", i 0, i ${KEY_QUERY_VALUE}|${KEY_SET_VALUE}, *i .R5) i .r0'
+  ${If} $0 != 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::RegQueryValueExW(i R5, w "${PENDING_VALUE}", i 0, *i .R6, i 0, *i .R7) i .r0'
+  ${If} $0 != 0
+  ${OrIf} $R6 != ${REG_MULTI_SZ}
+    System::Call 'advapi32::RegCloseKey(i R5)'
+    Return
+  ${EndIf}
+  ; Room for two more zero characters, so that the list surely ends.
+  IntOp $R8 $R7 + 4
+  System::Alloc $R8
+  Pop $R3
+  System::Alloc $R8
+  Pop $R4
+  System::Call 'advapi32::RegQueryValueExW(i R5, w "${PENDING_VALUE}", i 0, i 0, i R3, *i R7) i .r0'
+  StrCpy $5 $R3      ; next pair read
+  StrCpy $6 $R4      ; next pair written
+  StrCpy $7 0        ; pairs taken out
+  IntOp $8 $R3 + $R7 ; end of the data
+  ${DoWhile} $5 < $8
+    System::Call 'kernel32::lstrlenW(i r5) i .r9'
+    ${If} $9 = 0
+      ${Break}
+    ${EndIf}
+    System::Call '*$5(&w${NSIS_MAX_STRLEN} .r1)'
+    IntOp $9 $9 + 1
+    IntOp $9 $9 * 2
+    IntOp $R9 $5 + $9
+    System::Call 'kernel32::lstrlenW(i R9) i .R9'
+    IntOp $R9 $R9 + 1
+    IntOp $R9 $R9 * 2
+    IntOp $9 $9 + $R9  ; bytes of the pair: source and target, each with its zero
+    Call NamesOurFile
+    ${If} $0 == 1
+      IntOp $7 $7 + 1
+    ${Else}
+      System::Call 'kernel32::RtlMoveMemory(i r6, i r5, i r9)'
+      IntOp $6 $6 + $9
+    ${EndIf}
+    IntOp $5 $5 + $9
+  ${Loop}
+  ${If} $7 > 0
+    ${If} $6 = $R4
+      System::Call 'advapi32::RegDeleteValueW(i R5, w "${PENDING_VALUE}") i .r0'
+    ${Else}
+      System::Call '*$6(&i2 0)'
+      IntOp $9 $6 - $R4
+      IntOp $9 $9 + 2
+      System::Call 'advapi32::RegSetValueExW(i R5, w "${PENDING_VALUE}", i 0, i ${REG_MULTI_SZ}, i R4, i r9) i .r0'
+    ${EndIf}
+    DetailPrint "Zrušeno čekající smazání souboru $Target po restartu."
+  ${EndIf}
+  System::Free $R3
+  System::Free $R4
+  System::Call 'advapi32::RegCloseKey(i R5)'
+FunctionEnd
+
 Section "${PRODUCT}" SecMain
+  Call RequireSaverClosed
   StrCpy $1 $Target
   Call RequireWritable
   StrCpy $1 "$INSTDIR\uninstall.exe"
@@ -318,7 +540,13 @@ Section "${PRODUCT}" SecMain
   StrCpy $1 $Target
   Call ReplaceFile
   ${If} $2 != 1
-    StrCpy $R0 "Soubor $Target nelze nahradit."
+    ; A copy of the saver started since the check above.
+    Call SaverRunning
+    ${If} $0 == 1
+      StrCpy $R0 "${RUNNING_TEXT}"
+    ${Else}
+      StrCpy $R0 "Soubor $Target nelze nahradit."
+    ${EndIf}
     Call FailInstall
   ${EndIf}
   StrCpy $StagedScr 0
@@ -345,15 +573,7 @@ Section "${PRODUCT}" SecMain
   IntOp $3 $3 + 1023
   IntOp $3 $3 / 1024
   ; The values an earlier install wrote, kept for a roll-back.
-  !insertmacro SaveEntryValue Str "DisplayName"
-  !insertmacro SaveEntryValue Str "DisplayIcon"
-  !insertmacro SaveEntryValue Str "UninstallString"
-  !insertmacro SaveEntryValue Str "QuietUninstallString"
-  !insertmacro SaveEntryValue Str "Publisher"
-  !insertmacro SaveEntryValue Str "DisplayVersion"
-  !insertmacro SaveEntryValue DWORD "EstimatedSize"
-  !insertmacro SaveEntryValue DWORD "NoModify"
-  !insertmacro SaveEntryValue DWORD "NoRepair"
+  !insertmacro ForEachEntryValue SaveEntryValue
   ClearErrors
   EnumRegValue $0 HKLM "${UNINST_KEY}" 0
   ${IfNot} ${Errors}
@@ -361,15 +581,7 @@ Section "${PRODUCT}" SecMain
   ${EndIf}
   StrCpy $EntryWritten 1
   ClearErrors
-  WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
-  WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$Target"
-  WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-  WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $3
-  WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
+  !insertmacro ForEachEntryValue WriteEntryValue
   ${If} ${Errors}
     StrCpy $R0 "Do registru nelze zapsat položku Programy a funkce."
     Call FailInstall
@@ -390,44 +602,126 @@ Section "${PRODUCT}" SecMain
     StrCpy $DesktopWritten 1
     ClearErrors
     WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$Target"
-    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
     ${If} ${Errors}
       StrCpy $R0 "Spořič obrazovky nelze nastavit."
       Call FailInstall
     ${EndIf}
+    StrCpy $0 1
+    Call SetScreenSaverActive
+    ${If} $0 == 0
+      StrCpy $R0 "Spořič obrazovky nelze zapnout."
+      Call FailInstall
+    ${EndIf}
     DetailPrint "Nastaven jako spořič obrazovky."
   ${EndIf}
+
+  ; Last, once the new copy is in place for good.
+  Call CancelPendingOperations
 SectionEnd
+
+!insertmacro RequireSaverClosedFunction "un."
+!insertmacro ScreenSaverActiveFunction "un."
+
+; The uninstaller runs as a copy of itself in a folder of its own in the temporary folder
+; (so that it can delete the original); NSIS leaves that copy for the next restart to delete.
+; A hidden command removes the copy and its folder once this process has ended: a chain of
+; tries a second apart, as Wine's cmd runs no compound command inside a loop. Names relative
+; to the temporary folder keep the line within NSIS's string length.
+!define TEMPORARY_COPY_TRIES 8
+Function un.RemoveTemporaryCopy
+  ${GetParent} $EXEDIR $0
+  GetFullPathName $0 $0
+  GetFullPathName $1 $TEMP
+  ${GetFileName} $EXEDIR $2
+  ${GetFileName} $EXEPATH $4
+  StrCpy $3 $2 4
+  ${If} $0 != $1
+  ${OrIf} $3 != "~nsu"
+    Return
+  ${EndIf}
+  StrCpy $3 ""
+  ${For} $6 1 ${TEMPORARY_COPY_TRIES}
+    StrCpy $3 "$3ping -n 2 127.0.0.1 >nul & del /q $2\$4 2>nul & rmdir $2 2>nul & "
+  ${Next}
+  StrCpy $3 '"$SYSDIR\cmd.exe" /d /q /c $3exit'
+  ; STARTUPINFOW (68 bytes, only its size set) and PROCESS_INFORMATION (16 bytes).
+  System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0) i .r4'
+  System::Call '*(i 0, i 0, i 0, i 0) i .r5'
+  System::Call 'kernel32::CreateProcessW(i 0, w r3, i 0, i 0, i 0, i ${CREATE_NO_WINDOW}, i 0, w "$TEMP", i r4, i r5) i .r0'
+  ${If} $0 != 0
+    System::Call '*$5(i .r6, i .r7)'
+    System::Call 'kernel32::CloseHandle(i r6)'
+    System::Call 'kernel32::CloseHandle(i r7)'
+  ${EndIf}
+  System::Free $4
+  System::Free $5
+FunctionEnd
 
 Function un.onInit
   !insertmacro RequireAdmin
   StrCpy $Target "$WINDIR\plovatky.scr"
 FunctionEnd
 
-Section "Uninstall"
-  ; The user's choice of saver is reset only while it still names this file.
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  GetFullPathName /SHORT $1 $Target
-  ${If} $0 != ""
-    ${If} $0 == $Target
-    ${OrIf} $0 == $1
-      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-      DetailPrint "Spořič obrazovky zrušen."
-    ${EndIf}
-  ${EndIf}
+Function un.onGUIEnd
+  Call un.RemoveTemporaryCopy
+FunctionEnd
 
-  ; The settings: asked in normal mode, kept in silent mode unless /PURGE is given.
+Function un.onUninstSuccess
+  ${If} ${Silent}
+    Call un.RemoveTemporaryCopy
+  ${EndIf}
+FunctionEnd
+
+Function un.onUninstFailed
+  ${If} ${Silent}
+    Call un.RemoveTemporaryCopy
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  Call un.RequireSaverClosed
+
+  ; The settings: asked in normal mode (keeping them is the default answer), kept in silent
+  ; mode unless /PURGE is given. Asked before anything is removed.
+  StrCpy $PurgeSettings 0
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/PURGE" $R1
-  ${If} ${Errors}
-    MessageBox MB_YESNO|MB_ICONQUESTION "Smazat také nastavení spořiče (klíč HKEY_CURRENT_USER\${SETTINGS_KEY})?" /SD IDNO IDNO keepSettings
+  ${IfNot} ${Errors}
+    StrCpy $PurgeSettings 1
+  ${Else}
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "Smazat také nastavení spořiče (klíč HKEY_CURRENT_USER\${SETTINGS_KEY})?" /SD IDNO IDNO keepSettings
+    StrCpy $PurgeSettings 1
+    keepSettings:
   ${EndIf}
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  DetailPrint "Nastavení smazáno."
-  keepSettings:
 
-  Delete /REBOOTOK $Target
+  ; Whether the user's choice of saver names this file, while the file is there to compare.
+  ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  Call un.NamesOurFile
+  StrCpy $R2 $0
+
+  ; The saver file first: when it cannot go, nothing else has changed.
+  ClearErrors
+  Delete $Target
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "Soubor $Target nelze smazat.$\r$\nOdinstalace nic nezměnila." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+
+  ; The user's choice of saver is reset only while it still names this file.
+  ${If} $R2 == 1
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    StrCpy $0 0
+    Call un.SetScreenSaverActive
+    DetailPrint "Spořič obrazovky zrušen."
+  ${EndIf}
+
+  ${If} $PurgeSettings == 1
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    DetailPrint "Nastavení smazáno."
+  ${EndIf}
+
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; Last, so that the entry disappears only when everything else is done.

@@ -134,8 +134,9 @@ class MonitorWine(private_wine.PrivateWine):
                          "/d", str(self.layout.primary_head), "/f"])
         if code != 0:
             raise AssertionError("reg add PrimaryMonitor failed: %s" % code)
-        # The driver reads the value as the prefix's desktop starts: a server of its own anew.
-        for argv in (["wineserver", "-k"], ["wineserver", "-w"], ["wineserver", "-p"]):
+        # The driver reads the value as the prefix's desktop starts: a server of its own anew,
+        # and the prefix's services started again as PrivateWine starts them.
+        for argv in (["wineserver", "-k"], ["wineserver", "-w"], ["wineserver", "-p"], ["wine", "wineboot"]):
             subprocess.run(argv, env=self.env, timeout=60, **private_wine.QUIET)
 
 

@@ -20,8 +20,12 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from wine_box import prefix_processes  # noqa: E402,F401  (part of this module's interface)
 
 WINE_TIMEOUT = 120
 WINE_ENV_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "wine-env.sh")
@@ -143,28 +147,6 @@ def clone_prefix(path):
     return path
 
 
-def prefix_processes(prefix):
-    """(pid, command line) of the processes whose WINEPREFIX is the given prefix."""
-    wanted = os.path.realpath(prefix)
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = f.read().split(b"\0")
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
-        except OSError:
-            continue  # gone meanwhile, or not ours to read
-        for entry in environ:
-            if entry.startswith(b"WINEPREFIX="):
-                if os.path.realpath(os.fsdecode(entry[len(b"WINEPREFIX="):])) == wanted:
-                    found.append((int(pid), cmdline))
-                break
-    return found
-
-
 class PrivateWine:
     def __init__(self, work, screen=None, base_env=None):
         self.work = os.path.abspath(work)
@@ -191,6 +173,9 @@ class PrivateWine:
             self.env.update(wine_env(self.prefix, self.screen.display))
             # Its own server, with Wine's services kept away from the test runner's pipes.
             _quiet(["wineserver", "-p"], self.env)
+            # The prefix's services started now, by a program whose output no one reads: else
+            # the case's first program starts them, and they write into that program's output.
+            _quiet(["wine", "wineboot"], self.env)
         except BaseException:
             self.stop()
             raise

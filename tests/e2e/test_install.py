@@ -19,6 +19,12 @@ UNINSTALL_KEY = UNINSTALL_ROOT + r"\Plovatky"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 OTHER_SAVER = r"C:\windows\system32\jiny.scr"
 OTHER_SETTINGS_KEY = r"HKCU\ScreenSaver.Jiny"
+SESSION_MANAGER_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager"
+PENDING = "PendingFileRenameOperations"
+UNINSTALL_CAPTION = "Odinstalace Plovatky"
+RUNNING_WORDS = "Spořič obrazovky Plovatky právě běží"
+SETTINGS_QUESTION_WORDS = "Smazat také nastavení spořiče"
+IDOK, IDCANCEL, IDRETRY, IDYES, IDNO = 1, 2, 4, 6, 7
 SETUP_CAPTION = "Instalace Plovatky"
 CHECKBOX_TEXT = "&Nastavit Plovatky jako spořič obrazovky"
 CHECKBOX_ID = 1200  # the first control nsDialogs makes on a page
@@ -91,19 +97,26 @@ class InstallCase(E2eCase):
         return lines
 
     def values(self, key):
-        """None when the key is missing, else {name: text or number}."""
+        """None when the key is missing, else {name: text or number}. The helper's answer must
+        say which: a line Wine itself printed into the output is no answer (and an empty dict
+        read from such output once passed for an empty key)."""
         lines = self.regkey("dump", key)
-        if lines and lines[0].startswith("nokey"):
+        markers = [line.split()[0] for line in lines if line.split() and line.split()[0] in ("key", "nokey")]
+        self.assertEqual(len(markers), 1, "e2e-regkey dump %s gave no single answer: %s" % (key, lines))
+        if markers[0] == "nokey":
             return None
         result = {}
         for line in lines:
             words = line.split()
-            if words[0] != "value":
+            if not words or words[0] != "value":
                 continue
             name = bytes.fromhex(words[1]).decode("cp1250")
             data = bytes.fromhex(words[4]) if len(words) > 4 else b""
             if words[2] == "REG_DWORD":
                 result[name] = int.from_bytes(data, "little")
+            elif words[2] == "REG_MULTI_SZ":
+                items = data.decode("cp1250").split("\0")
+                result[name] = items[:-2] if items[-2:] == ["", ""] else items
             else:
                 result[name] = data.rstrip(b"\0").decode("cp1250")
         return result
@@ -170,6 +183,136 @@ class InstallCase(E2eCase):
         self.assertEqual(self.program_dir(), ["uninstall.exe"])
         self.assertEqual(self.entries_named("Plovatky"), ["Plovatky"], "Programs and Features entries")
 
+    def short_name(self, windows_path):
+        code, lines = self.h.helper("e2e-system", "shortpath", windows_path.encode("utf-8").hex())
+        self.assertEqual(code, 0, "no short name for %s: %s" % (windows_path, lines))
+        return bytes.fromhex(lines[-1].split()[1]).decode("utf-8")
+
+    def saver_active(self):
+        """SPI_GETSCREENSAVEACTIVE as a program started now sees it."""
+        code, lines = self.h.helper("e2e-system", "saveractive")
+        self.assertEqual(code, 0, lines)
+        return int([l for l in lines if l.startswith("active ")][-1].split()[1])
+
+    def start_listener(self):
+        """A window of the running session that waits for the broadcast of the saver's state."""
+        listener = self.h.start_helper("e2e-system", "listen", 60000)
+        self.assertTrue(poll(lambda: "ready" in listener.lines(), 20), "the listener did not start")
+        return listener
+
+    def assert_heard(self, listener):
+        # Only the broadcast: a program that runs already keeps the state it read (Wine caches
+        # the system parameters per process); the new programs below read the stored one.
+        self.assertEqual(listener.wait(60), 0, "the session was not told: %s" % listener.lines())
+
+    def pending(self):
+        return (self.values(SESSION_MANAGER_KEY) or {}).get(PENDING, [])
+
+    def msgbox(self, click=None, timeout=20):
+        """The message box shown now: {text, default, buttons: {id: label}, rect}."""
+        args = ["--timeout", int(timeout * 1000)] + (["--click", click] if click else [])
+        code, lines = self.h.helper("e2e-msgbox", *args, timeout=timeout + 20)
+        self.assertEqual(code, 0, "no message box (or no button %s): %s" % (click, lines))
+        box = {"buttons": {}}
+        for line in lines:
+            words = line.split()
+            if words[0] == "box":
+                box["rect"] = harness.window_info(line)["rect"]
+            elif words[0] == "text":
+                box["text"] = bytes.fromhex(words[1] if len(words) > 1 else "").decode("utf-8")
+            elif words[0] == "default":
+                box["default"] = int(words[1])
+            elif words[0] == "button":
+                box["buttons"][int(words[1])] = bytes.fromhex(words[2] if len(words) > 2 else "").decode("utf-8")
+        return box
+
+    def press_enter_on(self, box):
+        """Enter as a user presses it, the pointer over the box (keys go to the window under it)."""
+        left, top, right, bottom = box["rect"]
+        x, y = (left + right) // 2, (top + bottom) // 2
+        self.xdotool("mousemove", x, y, "sleep", "0.25", "mousemove", x + 1, y, "sleep", "0.25", "key", "Return")
+
+    def uninstallers(self):
+        """The uninstaller's processes: the one started and the copy it runs from Temp."""
+        return [c for c in self.wine.programs() if "uninstall.exe" in c.lower() or "\\un.exe" in c.lower()
+                or "un_" in c.lower()]
+
+    def wait_uninstaller_gone(self, timeout=60):
+        self.assertTrue(poll(lambda: not self.uninstallers(), timeout), "the uninstaller still runs: %s"
+                        % self.uninstallers())
+
+    def start_uninstaller(self, argv=None):
+        """The interactive uninstaller past its first page; returns its main window."""
+        self.h.start(argv or [UNINSTALLER])
+        window = self.h.find_window(caption=UNINSTALL_CAPTION, timeout=30)
+        self.assertIsNotNone(window, "no uninstaller window titled %r" % UNINSTALL_CAPTION)
+        self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "click", IDOK)
+        return window
+
+    def finish_uninstaller(self, window):
+        """Closes the uninstaller's last page and waits until it has ended."""
+        def closed():
+            if not self.uninstallers():
+                return True
+            self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "--timeout", "0", "click", IDOK)
+            return False
+        self.assertTrue(poll(closed, 60, interval=0.5), "the uninstaller did not end: %s" % self.uninstallers())
+
+    def temp_leftovers(self):
+        """What the installer's runs left in the user's temporary folder."""
+        users = self.path("C:\\users")
+        found = []
+        for user in os.listdir(users):
+            temp = os.path.join(users, user, "Temp")
+            if os.path.isdir(temp):
+                found += [user + "\\" + name for name in os.listdir(temp)
+                          if name.lower().startswith(("~nsu", "ns")) and name.lower().endswith(".tmp")]
+        return sorted(found)
+
+    def assert_installed_copy_runs(self):
+        """The installed copy in its modes: full screen ends on a key release with 1."""
+        self.xdotool("mousemove", 500, 400)
+        self.h.helper("e2e-cursor", 500, 400)
+        saver = self.h.start([INSTALLED, "/s"])
+        self.assertIsNotNone(self.h.find_window(cls="ScreenSaver", timeout=15), "no full-screen window")
+        self.xdotool("key", "Escape")
+        self.assert_exit(saver, 1, timeout=10, what="of the installed copy after a key release")
+
+    def start_installed_saver(self, kind="full screen"):
+        """The installed copy running full screen, or as the preview of the display settings
+        (which, unlike the full screen, runs on while another window takes the focus).
+        Returns the function that ends it."""
+        if kind == "preview":
+            hold = os.path.join(self.work, "preview-hold")
+            if os.path.exists(hold):
+                os.unlink(hold)
+            host = self.h.start_helper("e2e-preview-host", "--hold-file", harness.windows_path(hold), "--timeout",
+                                       "240000", INSTALLED)
+
+            def stop():
+                with open(hold, "w"):
+                    pass
+                self.assertIsNotNone(host.wait(30), "the preview host did not end")
+        else:
+            self.xdotool("mousemove", 500, 400)
+            self.h.helper("e2e-cursor", 500, 400)
+            saver = self.h.start([INSTALLED, "/s"])
+            self.assertIsNotNone(self.h.find_window(cls="ScreenSaver", timeout=15), "no full-screen window")
+
+            def stop():
+                self.xdotool("key", "Escape")
+                self.assert_exit(saver, 1, timeout=10, what="of the running saver")
+        self.assertTrue(poll(lambda: not self.h.mutex_free(0), 20, interval=0.2), "the %s does not run" % kind)
+        return stop
+
+    def stop_saver(self, stop):
+        stop()
+        self.assertTrue(self.h.mutex_free(10), "the saver's mutex is still held")
+
+    def restart(self):
+        """What a restart does to files: Wine carries out the operations pending at restart."""
+        self.assertEqual(self.wine.run(["wineboot", "-r"], timeout=120), 0, "wineboot -r")
+
     def entries_named(self, display_name):
         """The Programs and Features entries (subkeys) that show the given name."""
         return [key for key in self.subkeys(UNINSTALL_ROOT)
@@ -198,13 +341,7 @@ class SilentInstall(InstallCase):
         }
         self.assertEqual({name: entry.get(name) for name in expected}, expected)
 
-        # The installed copy in its modes: full screen ends on a key release with 1.
-        self.xdotool("mousemove", 500, 400)
-        self.h.helper("e2e-cursor", 500, 400)
-        saver = self.h.start([INSTALLED, "/s"])
-        self.assertIsNotNone(self.h.find_window(cls="ScreenSaver", timeout=15), "no full-screen window")
-        self.xdotool("key", "Escape")
-        self.assert_exit(saver, 1, timeout=10, what="of the installed copy after a key release")
+        self.assert_installed_copy_runs()
         settings = self.h.start([INSTALLED, "/c"])
         self.assertIsNotNone(self.h.find_window(caption=SETTINGS_CAPTION, timeout=15), "no settings dialog")
         self.h.dialog(SETTINGS_CAPTION, "click", CANCEL_BUTTON)
@@ -237,10 +374,15 @@ class Reinstall(InstallCase):
 class SilentUninstall(InstallCase):
     # name, saver chosen after the install (None: ours stays), uninstaller arguments,
     # expected SCRNSAVE.EXE afterwards, settings key kept
+    # name, saver chosen after the install (a function of the case; None: ours stays),
+    # uninstaller arguments, expected SCRNSAVE.EXE afterwards, settings key kept
     CASES = [
         ("ours chosen", None, ["/S"], None, True),
-        ("another saver chosen meanwhile", OTHER_SAVER, ["/S"], OTHER_SAVER, True),
-        ("ours chosen, written in capitals", INSTALLED.upper(), ["/S"], None, True),
+        ("another saver chosen meanwhile", lambda c: OTHER_SAVER, ["/S"], OTHER_SAVER, True),
+        ("ours chosen, written in capitals", lambda c: INSTALLED.upper(), ["/S"], None, True),
+        ("ours chosen by its 8.3 name", lambda c: c.short_name(INSTALLED), ["/S"], None, True),
+        ("ours chosen by its 8.3 name in capitals", lambda c: c.short_name(INSTALLED).upper(), ["/S"], None, True),
+        ("ours chosen in quotes", lambda c: '"%s"' % INSTALLED, ["/S"], None, True),
         ("purge", None, ["/S", "/PURGE"], None, False),
     ]
 
@@ -253,7 +395,9 @@ class SilentUninstall(InstallCase):
                 self.write_file(OTHER_SAVER, b"MZ another saver")
                 self.regkey("string", OTHER_SETTINGS_KEY, "x", "1")
                 if chosen:
-                    self.choose_saver(chosen)
+                    spelling = chosen(self)
+                    self.choose_saver(spelling)
+                    self.assertEqual(self.chosen_saver()[0], spelling)
 
                 self.uninstall(*args)
                 self.assertFalse(os.path.exists(self.path(INSTALLED)), "the saver file is still there")
@@ -261,6 +405,8 @@ class SilentUninstall(InstallCase):
                 self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
                 self.assertEqual(self.entries_named("Plovatky"), [])
                 self.assertEqual(self.chosen_saver()[0], saver_after)
+                if saver_after is None:
+                    self.assertEqual(self.saver_active(), 0, "the screen saver is still on")
                 self.assertEqual(self.h.reg_dwords() is not None, settings_kept, "the settings key")
                 if settings_kept:
                     self.assertEqual(self.h.reg_dwords().get("count"), 5)
@@ -347,3 +493,187 @@ class FailedInstall(InstallCase):
                 before = self.snapshot()
                 self.assertEqual(self.setup("/S"), EXIT_FAILED)
                 self.assertEqual(self.snapshot(), before)
+
+
+class SessionTold(InstallCase):
+    """The running session learns of the saver's new state as from the system's settings page."""
+
+    def test_install_and_uninstall_tell_the_session(self):
+        self.choose_saver(None, "0")
+        self.assertEqual(self.saver_active(), 0)
+        listener = self.start_listener()
+        self.install()
+        self.assert_heard(listener)
+        self.assertEqual(self.saver_active(), 1, "a new program sees the saver off")
+        self.assertEqual(self.chosen_saver(), (INSTALLED, "1"))
+
+        listener = self.start_listener()
+        self.uninstall("/S")
+        self.assert_heard(listener)
+        self.assertEqual(self.saver_active(), 0, "a new program sees the saver on")
+        self.assertEqual(self.chosen_saver()[0], None)
+
+
+class SettingsQuestion(InstallCase):
+    # name, how the question is answered, settings key kept
+    CASES = [
+        ("Enter", "enter", True),
+        ("Ne", IDNO, True),
+        ("Ano", IDYES, False),
+    ]
+
+    def test_keeping_the_settings_is_the_default(self):
+        for name, answer, kept in self.CASES:
+            with self.subTest(name):
+                self.fresh()
+                self.install()
+                self.h.reg("dword", "count", "5")
+                window = self.start_uninstaller()
+                box = self.msgbox()
+                self.assertIn(SETTINGS_QUESTION_WORDS, box["text"])
+                self.assertEqual(box["buttons"].get(IDYES), "&Ano")
+                self.assertEqual(box["default"], IDNO, "the default button of the settings question")
+                if answer == "enter":
+                    self.press_enter_on(box)
+                else:
+                    self.msgbox(click=answer)
+                self.finish_uninstaller(window)
+                self.assertFalse(os.path.exists(self.path(INSTALLED)), "the saver file is still there")
+                self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+                self.assertEqual(self.h.reg_dwords() is not None, kept, "the settings key")
+
+
+class WineUninstaller(InstallCase):
+    def test_remove_through_wines_programs_list_leaves_nothing(self):
+        self.install()
+        code, lines = 0, []
+        listed = subprocess.run(["wine", "uninstaller", "--list"], env=self.wine.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=60).stdout.decode("utf-8", "replace")
+        self.assertIn("Plovatky", listed, "Wine's list of programs")
+        temp_before = self.temp_leftovers()
+        window = self.start_uninstaller(["uninstaller", "--remove", "Plovatky"])
+        self.assertEqual(window["caption"].decode("cp1250"), UNINSTALL_CAPTION, "no space after the title")
+        box = self.msgbox()
+        self.assertIn(SETTINGS_QUESTION_WORDS, box["text"])
+        self.press_enter_on(box)
+        self.finish_uninstaller(window)
+
+        self.assertEqual(self.ours_in_windows_folder(), [])
+        self.assertIsNone(self.program_dir(), "the program folder or uninstaller is still there")
+        self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+        # The copy the uninstaller ran from goes once it has ended.
+        self.assertTrue(poll(lambda: self.temp_leftovers() == temp_before, 60, interval=0.5),
+                        "left in the temporary folder: %s" % self.temp_leftovers())
+        self.assertFalse(any("plovatky" in item.lower() for item in self.pending()),
+                         "something of ours waits for a restart: %s" % self.pending())
+
+
+class SaverRunning(InstallCase):
+    """Installing or uninstalling while a copy runs: the user is told, nothing changes, and no
+    later restart deletes anything."""
+
+    def install_interactively_until_the_box(self):
+        setup = self.h.start([self.setup_exe])
+        window = self.h.find_window(caption=SETUP_CAPTION, timeout=20)
+        self.assertIsNotNone(window, "no installer window")
+        self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "click", NEXT_BUTTON)  # welcome
+        self.assertTrue(poll(lambda: self.h.find_window(cls="#32770", parent=str(window["hwnd"]), timeout=1)
+                             and self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "get", NEXT_BUTTON)[0] == 0,
+                             20, interval=0.2))
+        def box_shown():
+            self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "--timeout", "0", "click", NEXT_BUTTON)
+            code, _ = self.h.helper("e2e-msgbox", "--timeout", "1000")
+            return code == 0
+        self.assertTrue(poll(box_shown, 60, interval=0.3), "no message box while the saver runs")
+        return setup, window
+
+    def assert_told_running(self):
+        box = self.msgbox()
+        self.assertIn(RUNNING_WORDS, box["text"])
+        self.assertEqual(sorted(box["buttons"]), [IDCANCEL, IDRETRY], "Retry and Cancel")
+        return box
+
+    def run_cancelled_install(self):
+        setup, _ = self.install_interactively_until_the_box()
+        self.assert_told_running()
+        self.msgbox(click=IDCANCEL)
+        self.assertEqual(setup.wait(60), EXIT_CANCELLED)
+
+    def run_cancelled_uninstall(self):
+        window = self.start_uninstaller()
+        self.assert_told_running()
+        self.msgbox(click=IDCANCEL)
+        self.wait_uninstaller_gone()
+
+    def run_silent_uninstall(self):
+        self.assertEqual(self.wine.run([UNINSTALLER, "/S"]), 0, "the uninstaller's exit code")
+        self.wait_uninstaller_gone()
+
+    def test_nothing_changes_and_a_restart_deletes_nothing(self):
+        # name, the running copy, what is tried meanwhile
+        cases = [
+            ("silent install over the running copy", "full screen",
+             lambda: self.assertEqual(self.setup("/S"), EXIT_FAILED)),
+            ("silent install over the running preview", "preview",
+             lambda: self.assertEqual(self.setup("/S"), EXIT_FAILED)),
+            ("interactive install, cancelled", "preview", self.run_cancelled_install),
+            ("silent uninstall", "full screen", self.run_silent_uninstall),
+            ("interactive uninstall, cancelled", "preview", self.run_cancelled_uninstall),
+        ]
+        for name, kind, attempt in cases:
+            with self.subTest(name):
+                self.fresh()
+                self.install()
+                saver = self.start_installed_saver(kind)
+                before = self.snapshot()
+                attempt()
+                self.assertEqual(self.snapshot(), before)
+                self.assertFalse(any("plovatky" in item.lower() for item in self.pending()),
+                                 "something of ours waits for a restart: %s" % self.pending())
+                self.stop_saver(saver)
+                self.restart()
+                self.assert_installed()
+                self.assert_installed_copy_runs()
+
+    def test_retry_after_closing_installs(self):
+        self.install()
+        self.write_file(INSTALLED, self.built)  # the same bytes, as a copy of this version
+        saver = self.start_installed_saver("preview")
+        setup, _ = self.install_interactively_until_the_box()
+        self.assert_told_running()
+        self.stop_saver(saver)
+        self.msgbox(click=IDRETRY)
+        def next_until_ended():
+            if setup.wait(0.5) is not None:
+                return True
+            window = self.h.find_window(caption=SETUP_CAPTION, timeout=1)
+            if window:
+                self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "--timeout", "0", "click", NEXT_BUTTON)
+            return False
+        self.assertTrue(poll(next_until_ended, 90, interval=0.3), "the installer did not finish")
+        self.assertEqual(setup.wait(1), EXIT_DONE)
+        self.assert_installed()
+
+
+class PendingDeletion(InstallCase):
+    """An older uninstaller scheduled the saver's deletion for the next restart: installing
+    cancels that, and only that."""
+
+    OTHER = r"C:\windows\jiny-docasny.tmp"
+
+    def test_install_cancels_a_pending_deletion_of_its_file(self):
+        for name, spelling in [("long name", lambda: INSTALLED), ("8.3 name in capitals",
+                                                                   lambda: self.short_name(INSTALLED).upper())]:
+            with self.subTest(name):
+                self.fresh()
+                self.install()
+                self.write_file(self.OTHER, b"to be deleted at restart")
+                items = ["\\??\\" + spelling(), "", "\\??\\" + self.OTHER, ""]
+                self.regkey("multi", SESSION_MANAGER_KEY, PENDING, "|".join(items).encode("cp1250").hex())
+                self.assertEqual(self.pending(), items)
+                self.install()
+                self.assertEqual(self.pending(), items[2:], "the other file's deletion is to stay")
+                self.restart()
+                self.assertFalse(os.path.exists(self.path(self.OTHER)), "the restart did not carry out the list")
+                self.assert_installed()
+                self.assert_installed_copy_runs()

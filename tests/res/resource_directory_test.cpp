@@ -1,4 +1,4 @@
-// The program file's resource directory: exactly the six resources, each in Czech (1029),
+// The program file's resource directory: exactly the seven resources, each in Czech (1029),
 // each of the size its format gives, and nothing else of the kinds a program might carry.
 #include <windows.h>
 
@@ -20,7 +20,7 @@ struct Entry {
     DWORD bytes;
 };
 
-const Entry sixResources[] = {
+const Entry sevenResources[] = {
     {"glint bitmap", RT_BITMAP, IDB_GLINT, 200},
     {"info picture", RT_BITMAP, IDB_INFO, 5360},
     {"icon image", RT_ICON, IDI_PLOVATKY_IMAGE, 296},
@@ -28,6 +28,8 @@ const Entry sixResources[] = {
     {"settings dialog", RT_DIALOG, IDD_SETTINGS, 500},
     // The info dialog's size depends on the wording of its credits; checked by the dialog tests.
     {"info dialog", RT_DIALOG, IDD_INFO, 0},
+    // Its size depends on the version's texts; checked by the version tests.
+    {"version", RT_VERSION, VS_VERSION_INFO, 0},
 };
 
 BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
@@ -37,7 +39,7 @@ BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
 }
 
 TEST(ResourceDirectory, EachResourceExistsOnlyInCzechWithItsSize) {
-    for (const Entry& e : sixResources) {
+    for (const Entry& e : sevenResources) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(testsupport::ResourceLanguages(GetModuleHandleA(nullptr), e.type, e.number),
                   std::vector<WORD>{czech});
@@ -64,7 +66,7 @@ TEST(ResourceDirectory, EachKindHoldsOnlyTheProgramsNumbers) {
         {"string tables", RT_STRING, {}},
         {"menus", RT_MENU, {}},
         {"accelerator tables", RT_ACCELERATOR, {}},
-        {"version resources", RT_VERSION, {}},
+        {"version resources", RT_VERSION, {VS_VERSION_INFO}},
         {"cursors", RT_GROUP_CURSOR, {}},
     };
     for (const Kind& k : kinds) {

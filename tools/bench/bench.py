@@ -18,20 +18,13 @@ import time
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from wine_box import prefix_processes  # noqa: E402
+
+
 def prefix_pids(prefix):
     """Processes whose environment names our WINEPREFIX (the saver, wineserver, Wine's services)."""
-    want = ("WINEPREFIX=" + prefix).encode()
-    pids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/environ" % entry, "rb") as f:
-                if want in f.read().split(b"\0"):
-                    pids.append(int(entry))
-        except OSError:
-            pass
-    return pids
+    return [pid for pid, _ in prefix_processes(prefix)]
 
 
 def cpu_seconds(pid):

@@ -6,6 +6,8 @@
 //   e2e-regkey string KEY NAME TEXT   sets a REG_SZ value (creating the key)
 //   e2e-regkey unset KEY NAME         removes a value (a missing one counts as done)
 //   e2e-regkey lock KEY               lets everyone read the key but nobody write to it
+//   e2e-regkey multi KEY NAME HEX     sets a REG_MULTI_SZ value: HEX is the items joined by '|'
+//                                     (an empty item between two bars), in code page 1250
 // Several commands may follow each other; the exit code is 0 when all worked.
 #include "helper_common.h"
 #include "registry_writer.h"
@@ -73,6 +75,28 @@ bool Unset(HKEY root, const std::string& path, const char* name) {
     return result == ERROR_SUCCESS;
 }
 
+bool SetMulti(HKEY root, const std::string& path, const char* name, const std::string& joined) {
+    std::string data;
+    size_t begin = 0;
+    for (;;) {
+        const size_t bar = joined.find('|', begin);
+        data += joined.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin);
+        data += '\0';
+        if (bar == std::string::npos) break;
+        begin = bar + 1;
+    }
+    data += '\0';
+    HKEY key = nullptr;
+    LONG result = RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                                static_cast<DWORD>(data.size()));
+        RegCloseKey(key);
+    }
+    std::printf("multi %ld\n", result);
+    return result == ERROR_SUCCESS;
+}
+
 bool Lock(HKEY root, const std::string& path) {
     const LONG result = testsupport::SetKeyWritable(root, path.c_str(), false);
     std::printf("lock %ld\n", result);
@@ -103,6 +127,9 @@ int main(int argc, char** argv) {
             i += 1;
         } else if (command == "string" && left >= 3) {
             ok &= SetString(root, path, argv[i + 2], argv[i + 3]);
+            i += 3;
+        } else if (command == "multi" && left >= 3) {
+            ok &= SetMulti(root, path, argv[i + 2], e2e::FromHex(argv[i + 3]));
             i += 3;
         } else if (command == "unset" && left >= 2) {
             ok &= Unset(root, path, argv[i + 2]);
