@@ -419,14 +419,14 @@ class LargerSecondary(MonitorCase):
     layout_key = "larger"
 
     def test_mode_3_black_around_the_primarys_picture(self):
-        self.check_mirror()
+        self.save(self.check_mirror(), "mode-3")
 
 
 class ThreeMonitors(MonitorCase):
     layout_key = "three"
 
     def test_mode_1_every_monitor_shows_its_own_bubbles(self):
-        self.check_own_worlds()
+        self.save(self.check_own_worlds(), "mode-1")
 
 
 class OverlappingMonitors(MonitorCase):
@@ -463,15 +463,15 @@ class OverlappingMonitors(MonitorCase):
             for rect in window["region"]:
                 self.assertTrue(self.all_black(shot, offset(rect, *window["rect"][:2])), "not black: %s" % (rect,))
 
-    def check_overlap(self, clicks):
-        saver, _ = self.start_mode(None)
+    def check_overlap(self, mode, clicks):
+        saver, _ = self.start_mode(mode)
         self.check_covered_outside_the_primary(saver)
         self.assert_runs_on(saver, 0.2)
         self.stop_with_escape(saver)
         for name, pointer, outcome in clicks:
             with self.subTest(name):
                 self.fresh()
-                saver, _ = self.start_mode(None, pointer=pointer)
+                saver, _ = self.start_mode(mode, pointer=pointer)
                 self.assert_runs_on(saver, 0.5, "before the click")
                 self.h.xdotool("click", "1")
                 self.check_outcome(saver, outcome, name)
@@ -481,14 +481,18 @@ class OverlappingMonitors(MonitorCase):
 class MirroredMonitor(OverlappingMonitors):
     layout_key = "mirrored"
 
-    def test_mode_0_bubbles_show_and_a_left_click_toggles_the_overlay(self):
-        self.check_overlap([("left click over both monitors", START_POINTER, OVERLAY),
-                           ("left click near the corner", (100, 100), OVERLAY)])
+    def test_every_mode_bubbles_show_and_a_left_click_toggles_the_overlay(self):
+        # A monitor within the primary's rectangle gets no window whatever the choice.
+        for mode in (None, BLACK, OWN, SPANNED, MIRRORED):
+            with self.subTest("Monitory %s" % mode):
+                self.fresh()
+                self.check_overlap(mode, [("left click over both monitors", START_POINTER, OVERLAY),
+                                          ("left click near the corner", (100, 100), OVERLAY)])
 
 
 class PartlyOverlappingMonitor(OverlappingMonitors):
     layout_key = "overlapping"
 
     def test_mode_0_black_only_outside_the_primary(self):
-        self.check_overlap([("left click over both monitors", START_POINTER, OVERLAY),
-                           ("left click over the black part", (1150, 300), ENDS)])
+        self.check_overlap(None, [("left click over both monitors", START_POINTER, OVERLAY),
+                                  ("left click over the black part", (1150, 300), ENDS)])
