@@ -11,20 +11,8 @@
 
 namespace {
 
-// What the other monitors show; the name is the same bytes in code page 1250 as in ASCII.
-constexpr char monitorsValueName[] = "Monitory";
-constexpr char monitorsAlias[] = "monitors";
-
-const char* SettingName(const char* alias) {
-    return std::strcmp(alias, monitorsAlias) == 0 ? monitorsValueName : e2e::ValueName(alias);
-}
-
-const char* SettingAlias(const char* name) {
-    return std::strcmp(name, monitorsValueName) == 0 ? monitorsAlias : e2e::ValueAlias(name);
-}
-
 bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
-    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, SettingName(alias), type,
+    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, e2e::ValueName(alias), type,
                                                 data, size);
     if (result != ERROR_SUCCESS) std::printf("error set %s %ld\n", alias, result);
     return result == ERROR_SUCCESS;
@@ -45,7 +33,7 @@ bool Dump() {
         DWORD dataSize = sizeof data;
         DWORD type = 0;
         if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        const char* alias = SettingAlias(name);
+        const char* alias = e2e::ValueAlias(name);
         std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize);
         std::printf("value %s %s %lu %s", shown.c_str(), e2e::RegistryTypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
         if (type == REG_DWORD && dataSize == 4) {
