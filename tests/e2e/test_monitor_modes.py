@@ -99,7 +99,7 @@ class MonitorCase(E2eCase):
         cls.harness = monitor_screens.MonitorHarness(outer.scr, outer.helpers, os.path.join(outer.work, "monitors"),
                                                      cls.layout, cls.wine.env)
         cls.addClassCleanup(cls.harness.end_leftovers)
-        # The X root outside every monitor keeps a colour of its own.
+        # Where no window of ours covers a monitor, the bare root shows a colour that is not black.
         subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=cls.wine.env, check=True, timeout=20)
 
     def setUp(self):
@@ -430,8 +430,8 @@ class ThreeMonitors(MonitorCase):
 
 
 class OverlappingMonitors(MonitorCase):
-    """Monitors at the primary's origin, as a mirrored projector reports them, with black
-    other monitors: bubbles show on the whole primary and its buttons work as with one monitor."""
+    """Monitors at the primary's origin, as a mirrored projector reports them: bubbles show on
+    the whole primary, nothing of ours lies over it, and its buttons work as with one monitor."""
 
     def assert_primary_on_top(self):
         ours = self.windows(SAVER_CLASS, BLACKOUT_CLASS, MONITOR_CLASS)
