@@ -19,6 +19,10 @@ namespace {
 // frame is drawn whole, which costs no more.
 constexpr std::int64_t changedShareDenominator = 2;
 
+// A copy to the window costs Wine about as much as copying this many more pixels: two
+// boxes go as one when the box around both is at most that much larger than they are.
+constexpr std::int64_t copyCallPixels = 16384;
+
 void ReleaseFrameBitmap(Surface& s) {
     if (s.frameBitmap != nullptr) {
         gdiSeam.deleteObject(s.frameBitmap);
@@ -193,16 +197,58 @@ void DrawWholeFrame(Surface& s) {
 
 void AddChanged(Surface& s, const PixelBox& b, std::int64_t& pixels) {
     if (b.Empty()) return;
-    s.changedBoxes[s.changedBoxCount++] = b;
-    SetRectRgn(s.boxArea, b.left, b.top, b.right, b.bottom);
-    CombineRgn(s.changedArea, s.changedArea, s.boxArea, RGN_OR);
+    s.areaBoxes[s.areaBoxCount++] = b;
     pixels += b.Area();
 }
 
+bool Meet(const PixelBox& a, const PixelBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Tested box against box: a GDI region costs Wine a call per box to build and per test.
 bool Touches(const Surface& s, const PixelBox& b) {
     if (b.Empty()) return false;
-    const RECT r{b.left, b.top, b.right, b.bottom};
-    return RectInRegion(s.changedArea, &r) != FALSE;
+    for (int i = 0; i < s.areaBoxCount; ++i) {
+        if (Meet(s.areaBoxes[i], b)) return true;
+    }
+    return false;
+}
+
+// The memory DC clipped to the changed area as it stands, as a region made only now: most
+// frames clip nothing.
+void ClipToArea(Surface& s) {
+    SetRectRgn(s.changedArea, 0, 0, 0, 0);
+    for (int i = 0; i < s.areaBoxCount; ++i) {
+        const PixelBox& b = s.areaBoxes[i];
+        SetRectRgn(s.boxArea, b.left, b.top, b.right, b.bottom);
+        CombineRgn(s.changedArea, s.changedArea, s.boxArea, RGN_OR);
+    }
+    SelectClipRgn(s.memoryDC, s.changedArea);
+}
+
+// The changed area in fewer boxes for the copies to the window: a box joins one already
+// gathered when the box around both is not much larger. Copying more of the kept frame than
+// changed shows the same pixels.
+void GatherCopyBoxes(Surface& s) {
+    int count = 0;
+    for (int i = 0; i < s.areaBoxCount; ++i) {
+        PixelBox b = s.areaBoxes[i];
+        // A joined box may now reach others gathered before: look again until none joins.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (int j = 0; j < count; ++j) {
+                const PixelBox both = Union(b, s.changedBoxes[j]);
+                if (both.Area() - b.Area() - s.changedBoxes[j].Area() <= copyCallPixels) {
+                    b = both;
+                    s.changedBoxes[j] = s.changedBoxes[--count];
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        s.changedBoxes[count++] = b;
+    }
+    s.changedBoxCount = count;
 }
 
 // Erases where the shown frame drew what differs now and where the next frame draws it,
@@ -219,8 +265,7 @@ bool DrawChangedPart(Surface& s) {
                                 !SameRect(next.overlayLayout, shown.overlayLayout) ||
                                 std::strcmp(next.overlayText, shown.overlayText) != 0;
 
-    SetRectRgn(s.changedArea, 0, 0, 0, 0);
-    s.changedBoxCount = 0;
+    s.areaBoxCount = 0;
     std::int64_t pixels = 0;
     if (overlayChanged) {
         AddChanged(s, shown.overlayBox, pixels);
@@ -230,7 +275,7 @@ bool DrawChangedPart(Surface& s) {
     for (int k = 0; k < sim::slotCount; ++k) {
         s.bubbleChanged[k] = !(next.bubbles[k] == shown.bubbles[k]);
         if (s.bubbleChanged[k]) {
-            // A bubble that moved a step: one box around both places costs fewer region steps.
+            // A bubble that moved a step: one box around both places is fewer boxes to test.
             const PixelBox& was = shown.bubbles[k].box;
             const PixelBox& is = next.bubbles[k].box;
             const PixelBox both = Union(was, is);
@@ -244,32 +289,42 @@ bool DrawChangedPart(Surface& s) {
     }
     if (pixels * changedShareDenominator > std::int64_t{s.frameWidth} * s.frameHeight) return false;
     s.lastFrameWhole = false;
-    if (pixels == 0 && !overlayChanged) return true;  // the frame on the window is this one
+    if (pixels == 0 && !overlayChanged) {  // the frame on the window is this one
+        s.changedBoxCount = 0;
+        return true;
+    }
 
     // Box by box and unclipped: the boxes make up the area, and clipping to a region of
     // many boxes costs Wine more than the drawing.
-    for (int i = 0; i < s.changedBoxCount; ++i) {
-        const PixelBox& b = s.changedBoxes[i];
+    for (int i = 0; i < s.areaBoxCount; ++i) {
+        const PixelBox& b = s.areaBoxes[i];
         PatBlt(s.memoryDC, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
     }
-    SelectClipRgn(s.memoryDC, s.changedArea);
-    if (next.captionOn && Touches(s, next.captionBox)) DrawFrameText(s, Text::Caption);
+    bool clipped = false;
+    if (next.captionOn && Touches(s, next.captionBox)) {
+        ClipToArea(s);
+        clipped = true;
+        DrawFrameText(s, Text::Caption);
+    }
     if (next.overlayOn) {
         if (overlayChanged) {
             // Where the new text lands is known only once it is drawn: unclipped it lies over
             // the black field or the caption beneath it, as in the whole frame, and the bubbles
             // it reaches join the area to be drawn over it again.
-            SelectClipRgn(s.memoryDC, nullptr);
+            if (clipped) SelectClipRgn(s.memoryDC, nullptr);
+            clipped = false;
             next.overlayBox = DrawAndMeasure(s, Text::Overlay);
             AddChanged(s, next.overlayBox, pixels);
-            SelectClipRgn(s.memoryDC, s.changedArea);
         } else if (Touches(s, next.overlayBox)) {
+            if (!clipped) ClipToArea(s);
+            clipped = true;
             DrawFrameText(s, Text::Overlay);
         }
     }
     // A changed bubble lies wholly within the area (its box is part of it), so it needs no
-    // clipping; one that did not change is drawn only where the area reaches it.
-    bool clipped = true;
+    // clipping; one that did not change is drawn only where the area reaches it. The area
+    // stays as it is from here on, so its region, once made, serves every such bubble.
+    bool areaMade = clipped;
     for (int k = 0; k < sim::slotCount; ++k) {
         const BubbleDrawing& d = next.bubbles[k];
         if (s.bubbleChanged[k]) {
@@ -277,14 +332,20 @@ bool DrawChangedPart(Surface& s) {
             clipped = false;
             DrawBubble(s, d);
         } else if (Touches(s, d.box)) {
-            if (!clipped) SelectClipRgn(s.memoryDC, s.changedArea);
+            if (!areaMade) {
+                ClipToArea(s);
+                areaMade = true;
+            } else if (!clipped) {
+                SelectClipRgn(s.memoryDC, s.changedArea);
+            }
             clipped = true;
             DrawBubble(s, d);
         }
     }
-    SelectClipRgn(s.memoryDC, nullptr);
+    if (clipped) SelectClipRgn(s.memoryDC, nullptr);
 
-    // Box by box: a clipping region on the window's DC costs Wine more than the copies.
+    // Few boxes: every copy to the window costs Wine far more than its pixels do.
+    GatherCopyBoxes(s);
     for (int i = 0; i < s.changedBoxCount; ++i) {
         const PixelBox& b = s.changedBoxes[i];
         BitBlt(s.windowDC, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);

@@ -50,7 +50,7 @@ struct Surface {
     HDC glintDC = nullptr;            // holds glintBitmap selected, the source of every stamp
     HGDIOBJ glintDCBitmap = nullptr;  // what glintBitmap displaced there
     GlintSize glintSize;
-    HRGN changedArea = nullptr;  // this frame's erased and redrawn pixels
+    HRGN changedArea = nullptr;  // this frame's erased and redrawn pixels, made when a clip needs it
     HRGN boxArea = nullptr;      // one box on its way into changedArea
 
     FrameRecord shown;             // the frame on the kept bitmap and the window
@@ -64,6 +64,10 @@ struct Surface {
     PixelBox changedBoxes[changedBoxesMax];
     int changedBoxCount = 0;
     bool bubbleChanged[sim::slotCount] = {};
+    // This frame's changed area exactly: the boxes erased and the box of a new overlay text.
+    // changedBoxes covers it in fewer, larger boxes.
+    PixelBox areaBoxes[changedBoxesMax];
+    int areaBoxCount = 0;
 };
 
 // Takes the window's DC and makes the memory DC; the frame objects come with the first frame.

@@ -3,6 +3,8 @@
 // interleaved rounds; with 32 bubbles of 50 in play in a stepping world, overlay off and on,
 // at each size given. Prints one JSON object per line for scripts/bench.
 //   render_frame_bench [frames per round] [rounds] [WIDTHxHEIGHT ...]
+// A window and a surface of its own, as the saver makes them, so that the figures do not
+// hang on the tests' fixture.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,10 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pixel_readback.h"
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
 #include "render/shell_handles.h"
-#include "render_fixture.h"
+#include "render/surface.h"
+#include "res/resource.h"
 #include "sim/modes.h"
 #include "sim/random.h"
 #include "sim/seeding.h"
@@ -21,6 +25,8 @@
 #include "sim/world.h"
 
 namespace {
+
+constexpr char benchClassName[] = "PlovatkyRenderBench";
 
 double NowMs() {
     LARGE_INTEGER freq, t;
@@ -35,67 +41,152 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The fixture's window machinery without a test around it.
-class Bench : public rendertest::RenderFixture {
-public:
-    void TestBody() override {}
+// Every object the renderer makes goes through the seam: counting the creations there tells
+// how many it makes per frame.
+int objectsMade = 0;
 
-    void Run(int width, int height, int overlay, int frames, int rounds) {
-        OpenWindow(width, height);
-        sim::World& w = world_;
-        sim::DeriveFullScreenSizes(w);  // diameter 50
-        w.glintWidth = rendertest::glintBoxWidth;
-        w.glintHeight = rendertest::glintBoxHeight;
-        w.testOverlayOn = overlay;
-        sim::SeedRand(w, 20240u);
-        sim::SeedBubbles(w);
-        for (int t = 0; t < 20000 && w.spawnedCount < sim::slotCount; ++t) sim::StepWorld(w);
-        for (int t = 0; t < 200; ++t) sim::StepWorld(w);  // spread out
+HBITMAP WINAPI CountedBitmap(HDC dc, int w, int h) {
+    ++objectsMade;
+    return realGdi.createCompatibleBitmap(dc, w, h);
+}
+HDC WINAPI CountedDC(HDC dc) {
+    ++objectsMade;
+    return realGdi.createCompatibleDC(dc);
+}
+HRGN WINAPI CountedRegion(int l, int t, int r, int b) {
+    ++objectsMade;
+    return realGdi.createRectRgn(l, t, r, b);
+}
+HBITMAP WINAPI CountedLoad(HINSTANCE i, LPCSTR n) {
+    ++objectsMade;
+    return realGdi.loadBitmapA(i, n);
+}
+HFONT WINAPI CountedFont(const LOGFONTA* f) {
+    ++objectsMade;
+    return realGdi.createFontIndirectA(f);
+}
 
-        // The floor's own kept bitmap, in the same memory DC.
-        HBITMAP floorBitmap = CreateCompatibleBitmap(surface_.windowDC, width, height);
-        std::vector<double> floorMs, renderMs;
-        int objectsMade = 0, renderedFrames = 0;
-        RenderFrame(surface_, world_);
-        for (int r = 0; r < rounds; ++r) {
-            double start = NowMs();
-            for (int i = 0; i < frames; ++i) {
-                HGDIOBJ saved = SelectObject(surface_.memoryDC, floorBitmap);
-                PatBlt(surface_.memoryDC, 0, 0, width, height, BLACKNESS);
-                BitBlt(surface_.windowDC, 0, 0, width, height, surface_.memoryDC, 0, 0, SRCCOPY);
-                SelectObject(surface_.memoryDC, saved);
-                rendertest::PumpMessages();
-            }
-            GdiFlush();
-            floorMs.push_back((NowMs() - start) / frames);
-
-            rendertest::InstallCountingSeam();
-            double stepMs = 0;
-            start = NowMs();
-            for (int i = 0; i < frames; ++i) {
-                const double s = NowMs();
-                sim::StepWorld(w);
-                stepMs += NowMs() - s;
-                RenderFrame(surface_, world_);
-                rendertest::PumpMessages();
-            }
-            GdiFlush();
-            renderMs.push_back((NowMs() - start - stepMs) / frames);
-            objectsMade += rendertest::seamLog.ObjectsMade();
-            renderedFrames += frames;
-            gdiSeam = realGdi;
-        }
-        DeleteObject(floorBitmap);
-        const double floor = Median(floorMs), render = Median(renderMs);
-        std::printf("{\"width\": %d, \"height\": %d, \"overlay\": %d, \"bubbles\": %d, \"rounds\": %d, "
-                    "\"frames_per_round\": %d, \"floor_ms\": %.4f, \"render_ms\": %.4f, \"ratio\": %.3f, "
-                    "\"objects_per_frame\": %.3f}\n",
-                    width, height, overlay, std::min<int>(w.spawnedCount, sim::slotCount), rounds, frames, floor,
-                    render, render / floor, static_cast<double>(objectsMade) / renderedFrames);
-        std::fflush(stdout);
-        TearDown();
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
-};
+}
+
+LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+        ValidateRect(window, nullptr);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    if (a.size() != b.size()) return -2;  // a read-back failed
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// The frame as GDI alone draws it, element by element, on the window: the black field, then
+// per bubble its Arc and its glint (no texts: for frames without the overlay).
+void DrawWithGdi(HDC windowDC, const sim::World& w, int width, int height) {
+    PatBlt(windowDC, 0, 0, width, height, BLACKNESS);
+    HBITMAP glint = LoadBitmapA(instanceHandle, MAKEINTRESOURCEA(IDB_GLINT));
+    HDC glintDC = CreateCompatibleDC(windowDC);
+    HGDIOBJ savedGlint = SelectObject(glintDC, glint);
+    HGDIOBJ savedPen = SelectObject(windowDC, GetStockObject(DC_PEN));
+    for (int k = 0; k < sim::slotCount && k != w.spawnedCount; ++k) {
+        const sim::Bubble& b = w.bubbles[k];
+        SetDCPenColor(windowDC, b.colour);
+        Arc(windowDC, b.left, b.top, b.right, b.bottom, 0, 0, 0, 0);
+        BitBlt(windowDC, b.left + w.glintOffset, b.top + w.glintOffset, w.glintWidth, w.glintHeight, glintDC, 0, 0,
+               SRCCOPY);
+    }
+    SelectObject(windowDC, savedPen);
+    SelectObject(glintDC, savedGlint);
+    DeleteDC(glintDC);
+    DeleteObject(glint);
+    GdiFlush();
+}
+
+void Run(int width, int height, int overlay, int frames, int rounds) {
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, benchClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, instanceHandle, nullptr);
+    if (window == nullptr) return;
+    PumpMessages();
+    static Surface s;  // large: kept off the stack
+    s = Surface{};
+    OpenSurface(s, window);
+    static sim::World w;
+    sim::InitWorld(w, width, height);
+    sim::DeriveFullScreenSizes(w);  // diameter 50
+    w.testOverlayOn = overlay;
+    sim::SeedRand(w, 20240u);
+    sim::SeedBubbles(w);
+    for (int t = 0; t < 20000 && w.spawnedCount < sim::slotCount; ++t) sim::StepWorld(w);
+    for (int t = 0; t < 200; ++t) sim::StepWorld(w);  // spread out
+
+    // The floor's own kept bitmap, in the same memory DC.
+    HBITMAP floorBitmap = CreateCompatibleBitmap(s.windowDC, width, height);
+    std::vector<double> floorMs, renderMs;
+    int renderedFrames = 0;
+    objectsMade = 0;
+    RenderFrame(s, w);
+    for (int r = 0; r < rounds; ++r) {
+        double start = NowMs();
+        for (int i = 0; i < frames; ++i) {
+            HGDIOBJ saved = SelectObject(s.memoryDC, floorBitmap);
+            PatBlt(s.memoryDC, 0, 0, width, height, BLACKNESS);
+            BitBlt(s.windowDC, 0, 0, width, height, s.memoryDC, 0, 0, SRCCOPY);
+            SelectObject(s.memoryDC, saved);
+            PumpMessages();
+        }
+        GdiFlush();
+        floorMs.push_back((NowMs() - start) / frames);
+
+        gdiSeam = GdiSeam{CountedBitmap, CountedDC, CountedRegion, CountedLoad, CountedFont, realGdi.deleteObject,
+                          realGdi.deleteDC};
+        double stepMs = 0;
+        start = NowMs();
+        for (int i = 0; i < frames; ++i) {
+            const double t = NowMs();
+            sim::StepWorld(w);
+            stepMs += NowMs() - t;
+            RenderFrame(s, w);
+            PumpMessages();
+        }
+        GdiFlush();
+        renderMs.push_back((NowMs() - start - stepMs) / frames);
+        gdiSeam = realGdi;
+        renderedFrames += frames;
+    }
+    DeleteObject(floorBitmap);
+    // The frames timed must be the right ones: the window after the last changed part, the
+    // whole frame drawn afresh, and (without the overlay) GDI's own drawing agree pixel for pixel.
+    const std::vector<COLORREF> changed = testsupport::ReadColours(s.windowDC, width, height);
+    RedrawWholeFrameNext(s);
+    RenderFrame(s, w);
+    const std::vector<COLORREF> whole = testsupport::ReadColours(s.windowDC, width, height);
+    int gdiDiffering = -1;
+    if (!overlay) {
+        DrawWithGdi(s.windowDC, w, width, height);
+        gdiDiffering = Differing(whole, testsupport::ReadColours(s.windowDC, width, height));
+    }
+    const int wholeDiffering = Differing(changed, whole);
+    ReleaseSurface(s);
+    DestroyWindow(window);
+    PumpMessages();
+    const double floor = Median(floorMs), render = Median(renderMs);
+    std::printf("{\"width\": %d, \"height\": %d, \"overlay\": %d, \"bubbles\": %d, \"rounds\": %d, "
+                "\"frames_per_round\": %d, \"floor_ms\": %.4f, \"render_ms\": %.4f, \"ratio\": %.3f, "
+                "\"objects_per_frame\": %.3f, \"pixels_differing_from_whole\": %d, \"pixels_differing_from_gdi\": %d}\n",
+                width, height, overlay, std::min<int>(w.spawnedCount, sim::slotCount), rounds, frames, floor,
+                render, render / floor, static_cast<double>(objectsMade) / renderedFrames, wholeDiffering, gdiDiffering);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -108,11 +199,14 @@ int main(int argc, char** argv) {
         if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2) sizes.push_back({w, h});
     }
     if (sizes.empty()) sizes = {{1024, 768}, {1920, 1080}};
+    instanceHandle = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = BenchWindowProc;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = benchClassName;
+    if (RegisterClassA(&windowClass) == 0) return 1;
     for (const auto& [width, height] : sizes) {
-        for (int overlay = 0; overlay <= 1; ++overlay) {
-            Bench bench;
-            bench.Run(width, height, overlay, frames, rounds);
-        }
+        for (int overlay = 0; overlay <= 1; ++overlay) Run(width, height, overlay, frames, rounds);
     }
     return 0;
 }

@@ -16,15 +16,23 @@ import sys
 import time
 
 TICKS = os.sysconf("SC_CLK_TCK")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+from private_wine import NestedScreen, PrivateWine, prefix_processes  # noqa: E402
 
+# The monitor layouts of the whole-process rows beyond the one of scripts/bench's own box:
+# (name, heads, monitor mode or None to leave the setting alone). One head is a plain Xvfb.
+ONE_MONITOR = [(1024, 768)]
+TWO_MONITORS = [(1920, 1080), (1280, 1024)]
+MONITOR_MODES = ("primary only", "each its own world", "one world across", "primary mirrored")
+MONITOR_CASES = [("1024x768, one monitor", ONE_MONITOR, None)] + [
+    ("1920x1080 + 1280x1024, mode %d (%s)" % (mode, name), TWO_MONITORS, mode)
+    for mode, name in enumerate(MONITOR_MODES)]
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
-from wine_box import prefix_processes  # noqa: E402
-
-
-def prefix_pids(prefix):
-    """Processes whose environment names our WINEPREFIX (the saver, wineserver, Wine's services)."""
-    return [pid for pid, _ in prefix_processes(prefix)]
+# What each ratio should reach; reported beside it, never enforced.
+CPU_TARGET = 0.8
+CPU_TARGET_1080 = 0.5
+FRAME_TARGET_1024 = 1.0
 
 
 def cpu_seconds(pid):
@@ -36,29 +44,57 @@ def cpu_seconds(pid):
         return None
 
 
-def measure_cpu(prefix, xvfb_pid, seconds):
-    """CPU seconds per wall second of the prefix's processes and the X server over a window."""
-    pids = prefix_pids(prefix) + [xvfb_pid]
-    before = {p: cpu_seconds(p) for p in pids}
+def own_x_servers():
+    """The X servers (Xvfb, Xephyr) that this script itself started: its children by those names."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        if comm in ("Xvfb", "Xephyr") and int(stat.rsplit(")", 1)[1].split()[1]) == os.getpid():
+            found.append(int(entry))
+    return found
+
+
+def part_of(cmdline, program):
+    if program in cmdline:
+        return "program"
+    if "wineserver" in cmdline:
+        return "wineserver"
+    return "other"
+
+
+def measure_cpu(prefix, x_pids, seconds, program):
+    """CPU seconds per wall second over a window: the prefix's processes and the X servers, in
+    all and split into the program, the wineserver, the X servers and Wine's other processes."""
+    parts = {p: part_of(c, program) for p, c in prefix_processes(prefix)}
+    parts.update({p: "x" for p in x_pids})
+    before = {p: cpu_seconds(p) for p in parts}
     start = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - start
-    used = 0.0
+    used = {"program": 0.0, "wineserver": 0.0, "x": 0.0, "other": 0.0}
     for p, b in before.items():
         a = cpu_seconds(p)
         if a is not None and b is not None:
-            used += a - b
-    return used / elapsed
+            used[parts[p]] += (a - b) / elapsed
+    used["total"] = sum(used.values())
+    return used
 
 
-def wine(args, timeout):
+def wine(args, timeout, env=None):
     return subprocess.run(["timeout", str(timeout), "wine"] + args, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
 
 
-def start(args):
+def start(args, env=None):
     return subprocess.Popen(["wine"] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            stderr=subprocess.DEVNULL, env=env)
 
 
 def end(process):
@@ -76,42 +112,69 @@ def wait_gone(prefix, names, timeout):
     """Waits until no process of our prefix runs one of the named programs."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        busy = False
-        for p in prefix_pids(prefix):
-            try:
-                with open("/proc/%d/cmdline" % p, "rb") as f:
-                    cmd = f.read().decode(errors="replace")
-            except OSError:
-                continue
-            if any(n in cmd for n in names):
-                busy = True
-        if not busy:
+        if not any(n in cmd for _, cmd in prefix_processes(prefix) for n in names):
             return
         time.sleep(0.2)
 
 
-def cpu_bench(a, prefix):
-    """Whole-process CPU of plovatky.scr /s against the floor program, interleaved rounds."""
+def median_parts(rounds):
+    return {k: statistics.median(r[k] for r in rounds) for k in rounds[0]}
+
+
+def cpu_bench(a, prefix, x_pids, env=None, mode=None):
+    """Whole-process CPU of plovatky.scr /s against the floor program, interleaved rounds, in the
+    Wine of env (the caller's own when None) whose X servers are x_pids."""
     reg = os.path.join(a.build, "tests/e2e/helpers/e2e-reg.exe")
-    wine([reg, "delete", "dword", "count", "32", "dword", "diameter", str(a.diameter)], 60)
+    values = ["dword", "count", "32", "dword", "diameter", str(a.diameter)]
+    if mode is not None:
+        values += ["dword", "monitors", str(mode)]
+    wine([reg, "delete"] + values, 60, env)
+    # A window made just after another program of the prefix ended may never be mapped.
+    time.sleep(a.settle)
     saver, floor = [], []
     for _ in range(a.cpu_rounds):
-        p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"), str(a.cpu_warmup + a.cpu_seconds + 5)])
-        time.sleep(a.cpu_warmup)
-        floor.append(measure_cpu(prefix, a.xvfb_pid, a.cpu_seconds))
+        p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"), str(a.floor_warmup + a.cpu_seconds + 5)],
+                  env)
+        time.sleep(a.floor_warmup)
+        floor.append(measure_cpu(prefix, x_pids, a.cpu_seconds, "floor_saver"))
         end(p)
         wait_gone(prefix, ["floor_saver"], 20)
+        time.sleep(a.settle)
 
-        p = start([os.path.join(a.build, "plovatky.scr"), "/s"])
+        p = start([os.path.join(a.build, "plovatky.scr"), "/s"], env)
         time.sleep(a.cpu_warmup)  # all 32 bubbles in play
-        saver.append(measure_cpu(prefix, a.xvfb_pid, a.cpu_seconds))
+        saver.append(measure_cpu(prefix, x_pids, a.cpu_seconds, "plovatky.scr"))
         end(p)
         wait_gone(prefix, ["plovatky.scr"], 20)
-    wine([reg, "delete"], 60)
+        time.sleep(a.settle)
+    wine([reg, "delete"], 60, env)
+    floor_cpu = statistics.median(r["total"] for r in floor)
+    saver_cpu = statistics.median(r["total"] for r in saver)
     return {"rounds": a.cpu_rounds, "seconds_per_round": a.cpu_seconds, "warmup_seconds": a.cpu_warmup,
-            "stored_diameter": a.diameter, "floor_cpu": statistics.median(floor),
-            "saver_cpu": statistics.median(saver), "ratio": statistics.median(saver) / statistics.median(floor),
+            "floor_warmup_seconds": a.floor_warmup, "stored_diameter": a.diameter, "monitor_mode": mode,
+            "floor_cpu": floor_cpu, "saver_cpu": saver_cpu, "ratio": saver_cpu / floor_cpu,
+            "floor_parts": median_parts(floor), "saver_parts": median_parts(saver),
             "floor_rounds": floor, "saver_rounds": saver}
+
+
+def monitor_benches(a):
+    """The whole-process rows on screens of their own: one monitor, and two in each mode."""
+    rows = []
+    work = os.path.join(os.path.dirname(os.path.abspath(a.out)), "monitor-boxes")
+    for name, heads, mode in MONITOR_CASES:
+        known = set(own_x_servers())
+        wine_box = PrivateWine(work, screen=NestedScreen(heads) if len(heads) > 1 else None)
+        try:
+            wine_box.start()
+            x_pids = [p for p in own_x_servers() if p not in known]
+            # Wine's services start now, not in the first round.
+            wine(["wineboot"], 120, wine_box.env)
+            result = cpu_bench(a, wine_box.env["WINEPREFIX"], x_pids, wine_box.env, mode)
+        finally:
+            wine_box.stop()
+        result.update(name=name, heads=heads)
+        rows.append(result)
+    return rows
 
 
 def frame_bench(a):
@@ -142,6 +205,41 @@ def program_file(a):
     return {"bytes": os.path.getsize(path), "imports": re.findall(r"DLL Name: (\S+)", dump)}
 
 
+def parts_text(parts):
+    return "%.3f/%.3f/%.3f" % (parts["program"], parts["wineserver"], parts["x"])
+
+
+def cpu_row(what, c, target):
+    return (what, "%.3f" % c["floor_cpu"], "%.3f" % c["saver_cpu"], "%.2f" % c["ratio"], "<= %.2f" % target,
+            "", parts_text(c["floor_parts"]), parts_text(c["saver_parts"]))
+
+
+def print_table(report):
+    header = ("what", "floor", "plovatky", "ratio", "target", "GDI objects/frame",
+              "floor: program/server/X", "plovatky: program/server/X")
+    rows = [header]
+    for r in report["frames"]:
+        target = "<= %.2f" % FRAME_TARGET_1024 if (r["width"], r["height"]) == (1024, 768) else ""
+        rows.append(("RenderFrame ms, %dx%d, 32 bubbles, overlay %s" % (r["width"], r["height"],
+                                                                       "on" if r["overlay"] else "off"),
+                     "%.3f" % r["floor_ms"], "%.3f" % r["render_ms"], "%.2f" % r["ratio"], target,
+                     "%.2f" % r["objects_per_frame"], "", ""))
+    rows.append(cpu_row("whole-process CPU, /s, 1920x1080, 32 bubbles (CPU s per s)", report["cpu"],
+                        CPU_TARGET_1080))
+    for c in report["monitors"]:
+        rows.append(cpu_row("whole-process CPU, /s, %s" % c["name"], c, CPU_TARGET))
+    for name, us in report["simulation_us"].items():
+        rows.append(("native %s, us" % name, "", "%.1f" % us, "", "", "", "", ""))
+    pf = report["program_file"]
+    rows.append(("plovatky.scr bytes; imports %s" % " ".join(pf["imports"]), "", str(pf["bytes"]), "", "", "", "",
+                 ""))
+    widths = [max(len(row[i]) for row in rows) for i in range(len(header))]
+    for i, row in enumerate(rows):
+        print(" | ".join(cell.ljust(widths[j]) if j == 0 else cell.rjust(widths[j]) for j, cell in enumerate(row)))
+        if i == 0:
+            print("-+-".join("-" * w for w in widths))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the windows preset's build directory")
@@ -153,34 +251,21 @@ def main():
     parser.add_argument("--cpu-rounds", type=int, default=3)
     parser.add_argument("--cpu-seconds", type=float, default=10)
     parser.add_argument("--cpu-warmup", type=float, default=45)
+    parser.add_argument("--floor-warmup", type=float, default=5, help="the floor draws alike from its first tick")
+    parser.add_argument("--settle", type=float, default=3, help="pause after a program of the prefix ends")
+    parser.add_argument("--no-monitors", action="store_true", help="leave out the rows on screens of their own")
     parser.add_argument("--diameter", type=int, default=10)
     a = parser.parse_args()
     prefix = os.environ["WINEPREFIX"]
 
-    report = {"frames": frame_bench(a), "cpu": cpu_bench(a, prefix), "simulation_us": native_bench(a),
+    report = {"frames": frame_bench(a), "cpu": cpu_bench(a, prefix, [a.xvfb_pid]),
+              "monitors": [] if a.no_monitors else monitor_benches(a), "simulation_us": native_bench(a),
               "program_file": program_file(a)}
     os.makedirs(os.path.dirname(os.path.abspath(a.out)), exist_ok=True)
     with open(a.out, "w") as f:
         json.dump(report, f, indent=2)
 
-    rows = [("what", "floor", "plovatky", "ratio", "GDI objects/frame")]
-    for r in report["frames"]:
-        rows.append(("RenderFrame ms, %dx%d, 32 bubbles, overlay %s" % (r["width"], r["height"],
-                                                                       "on" if r["overlay"] else "off"),
-                     "%.3f" % r["floor_ms"], "%.3f" % r["render_ms"], "%.2f" % r["ratio"],
-                     "%.2f" % r["objects_per_frame"]))
-    c = report["cpu"]
-    rows.append(("whole-process CPU, /s, 32 bubbles (CPU s per s)", "%.3f" % c["floor_cpu"],
-                 "%.3f" % c["saver_cpu"], "%.2f" % c["ratio"], ""))
-    for name, us in report["simulation_us"].items():
-        rows.append(("native %s, us" % name, "", "%.1f" % us, "", ""))
-    pf = report["program_file"]
-    rows.append(("plovatky.scr bytes; imports %s" % " ".join(pf["imports"]), "", str(pf["bytes"]), "", ""))
-    widths = [max(len(row[i]) for row in rows) for i in range(5)]
-    for i, row in enumerate(rows):
-        print(" | ".join(cell.ljust(widths[j]) if j == 0 else cell.rjust(widths[j]) for j, cell in enumerate(row)))
-        if i == 0:
-            print("-+-".join("-" * w for w in widths))
+    print_table(report)
     print("JSON: %s" % os.path.abspath(a.out))
     return 0
 

@@ -1,6 +1,7 @@
-// The floor a saver's whole-process cost is measured against: a topmost full-screen window
-// with the same 50 ms timer, each tick one black fill of a kept frame bitmap and one copy of
-// the whole frame to the window. Ends by itself after the seconds on its command line.
+// The floor a saver's whole-process cost is measured against: one topmost window on every
+// monitor, each with a kept frame bitmap of its monitor's size; with the same 50 ms timer,
+// each tick one black fill of every kept bitmap and one copy of it to its window. Ends by
+// itself after the seconds on its command line.
 #include <windows.h>
 
 #include <cstdlib>
@@ -10,18 +11,29 @@ namespace {
 constexpr UINT_PTR tickTimer = 1;
 constexpr UINT_PTR endTimer = 2;
 constexpr UINT tickPeriod = 50;
+constexpr int windowsMax = 16;
 
-HDC windowDC = nullptr;
-HDC memoryDC = nullptr;
-HBITMAP frameBitmap = nullptr;
-int width = 0;
-int height = 0;
+// What one monitor's window draws with.
+struct FloorWindow {
+    HWND window = nullptr;
+    HDC windowDC = nullptr;
+    HDC memoryDC = nullptr;
+    HBITMAP frameBitmap = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+FloorWindow windows[windowsMax];
+int windowCount = 0;
 
 void OnTick() {
-    HGDIOBJ saved = SelectObject(memoryDC, frameBitmap);
-    PatBlt(memoryDC, 0, 0, width, height, BLACKNESS);
-    BitBlt(windowDC, 0, 0, width, height, memoryDC, 0, 0, SRCCOPY);
-    SelectObject(memoryDC, saved);
+    for (int i = 0; i < windowCount; ++i) {
+        const FloorWindow& f = windows[i];
+        HGDIOBJ saved = SelectObject(f.memoryDC, f.frameBitmap);
+        PatBlt(f.memoryDC, 0, 0, f.width, f.height, BLACKNESS);
+        BitBlt(f.windowDC, 0, 0, f.width, f.height, f.memoryDC, 0, 0, SRCCOPY);
+        SelectObject(f.memoryDC, saved);
+    }
 }
 
 LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -43,33 +55,56 @@ LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+bool OpenFloorWindow(HINSTANCE instance, const RECT& area) {
+    if (windowCount == windowsMax) return false;
+    FloorWindow& f = windows[windowCount];
+    f.width = area.right - area.left;
+    f.height = area.bottom - area.top;
+    f.window = CreateWindowExA(WS_EX_TOPMOST, "FloorSaver", "floor", WS_POPUP, area.left, area.top, f.width,
+                               f.height, nullptr, nullptr, instance, nullptr);
+    if (f.window == nullptr) return false;
+    f.windowDC = GetDC(f.window);
+    f.memoryDC = CreateCompatibleDC(f.windowDC);
+    f.frameBitmap = CreateCompatibleBitmap(f.windowDC, f.width, f.height);
+    ShowWindow(f.window, SW_SHOW);
+    ++windowCount;
+    return true;
+}
+
+BOOL CALLBACK OpenOnMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM instance) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) OpenFloorWindow(reinterpret_cast<HINSTANCE>(instance), info.rcMonitor);
+    return TRUE;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const int seconds = std::atoi(commandLine) > 0 ? std::atoi(commandLine) : 10;
-    width = GetSystemMetrics(SM_CXSCREEN);
-    height = GetSystemMetrics(SM_CYSCREEN);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = FloorWindowProc;
     windowClass.hInstance = instance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = "FloorSaver";
     if (RegisterClassA(&windowClass) == 0) return 1;
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, "FloorSaver", "floor", WS_POPUP, 0, 0, width, height, nullptr,
-                                  nullptr, instance, nullptr);
-    if (window == nullptr) return 1;
-    windowDC = GetDC(window);
-    memoryDC = CreateCompatibleDC(windowDC);
-    frameBitmap = CreateCompatibleBitmap(windowDC, width, height);
-    ShowWindow(window, SW_SHOW);
-    SetTimer(window, tickTimer, tickPeriod, nullptr);
-    SetTimer(window, endTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
+    EnumDisplayMonitors(nullptr, nullptr, OpenOnMonitor, reinterpret_cast<LPARAM>(instance));
+    if (windowCount == 0) {
+        // No monitor list: the primary screen, as a single-monitor saver sees it.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (!OpenFloorWindow(instance, screen)) return 1;
+    }
+    // One timer drives every window's tick, as the saver's one world clock does.
+    SetTimer(windows[0].window, tickTimer, tickPeriod, nullptr);
+    SetTimer(windows[0].window, endTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    DeleteObject(frameBitmap);
-    DeleteDC(memoryDC);
+    for (int i = windowCount - 1; i >= 0; --i) {
+        DeleteObject(windows[i].frameBitmap);
+        DeleteDC(windows[i].memoryDC);
+    }
     return 0;
 }
