@@ -450,6 +450,9 @@ class LayoutChanges(VirtualDesktopCase):
                     self.assertEqual(self.saver_rect(), rect, "the saver's window %s" % what)
                     self.assertEqual(self.h.shot().width, rect[2], "the desktop did not change %s" % what)
                     self.assert_runs_on(saver, 0.1, what)
+                # The desktop is one monitor throughout: no window for another is left or made.
+                for cls in ("ScreenSaverBlack", "ScreenSaverMonitor"):
+                    self.assertTrue(self.h.wait_window_gone(cls=cls, timeout=0.5), "a %s window in mode %s" % (cls, name))
                 self.wait_all_entered("after the changes")
                 time.sleep(0.5)
                 gdi_after = gdi_baseline(saver.output())

@@ -12,28 +12,11 @@
 
 namespace {
 
-BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoA(monitor, &info)) {
-        const RECT& r = info.rcMonitor;
-        std::printf("monitor %ld,%ld,%ld,%ld primary=%d\n", r.left, r.top, r.right, r.bottom,
-                    (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
-    }
-    return TRUE;
-}
-
-void PrintMonitors() {
-    EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
-    std::printf("count %d\n", GetSystemMetrics(SM_CMONITORS));
-    std::fflush(stdout);
-}
-
 LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DISPLAYCHANGE) {
         std::printf("displaychange w=%u h=%u bpp=%u\n", LOWORD(lParam), HIWORD(lParam),
                     static_cast<unsigned>(wParam));
-        PrintMonitors();
+        e2e::PrintMonitors();
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -49,7 +32,7 @@ int Watch(DWORD ms) {
                                   nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr) return 1;
     std::printf("ready\n");
-    PrintMonitors();
+    e2e::PrintMonitors();
     e2e::PumpUntil(ms, [] { return false; });
     DestroyWindow(window);
     return 0;
@@ -83,7 +66,7 @@ int SetMode(const char* size) {
     }
     const LONG result = ChangeDisplaySettingsExW(nullptr, size != nullptr ? &mode : nullptr, nullptr, 0, nullptr);
     std::printf("set result=%ld\n", result);
-    PrintMonitors();
+    e2e::PrintMonitors();
     return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
 }
 

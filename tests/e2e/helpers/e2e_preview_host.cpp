@@ -6,7 +6,8 @@
 //   --desktop       the parent is this desktop's window; the preview is then ended with WM_CLOSE
 //   --dead          the handle passed is that of a window already destroyed
 //   --hold-file     keeps the preview running until the file exists (or the timeout passes)
-//   --resize        once the preview is there, the parent's client area becomes WxH, in the
+//   --resize        once the preview is there, the parent's client area becomes WxH (not with
+//                   --desktop: a desktop changes size with the display mode), in the
 //                   order given; after each, waits until the preview's window has that size
 //                   too (or the timeout passes), prints "resized WxH child=W,H", then holds
 //                   MS ms (default 0) with the preview running
