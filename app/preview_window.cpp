@@ -198,11 +198,12 @@ int RunPreview() {
     WatchDisplayPower(mainWindow);
     // Under Wine a host whose process is killed takes this child window with it unannounced:
     // no WM_DESTROY comes, and the window's timer goes with it, so no tick would notice. A
-    // timer of the thread's own keeps the loop waking, and a window found gone ends the preview.
+    // timer of the thread's own keeps the loop waking, and a window found gone ends the preview
+    // as its destruction would have: through the quit message, so that none is left queued.
     const UINT_PTR watchTimer = SetTimer(nullptr, 0, frameTimerPeriod, nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
-        if (!IsWindow(mainWindow)) break;
+        if (!IsWindow(mainWindow)) PostQuitMessage(0);
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
