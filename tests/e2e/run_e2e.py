@@ -30,6 +30,7 @@ GROUPS = {
     "install": "test_install",
     "two_monitors": "test_two_monitors",
     "monitor_modes": "test_monitor_modes",
+    "changes": "test_changes",
 }
 
 
