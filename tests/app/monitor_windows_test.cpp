@@ -27,7 +27,7 @@ using app_test::Position;
 
 constexpr char blackClassName[] = "ScreenSaverBlack";
 constexpr char monitorClassName[] = "ScreenSaverMonitor";
-constexpr char saverClassName[] = "SaverBesideMonitorWindows";
+constexpr wchar_t saverClassName[] = L"SaverBesideMonitorWindows";
 
 constexpr Monitor Primary(LONG left, LONG top, LONG right, LONG bottom) {
     return {{left, top, right, bottom}, true};

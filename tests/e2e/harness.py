@@ -33,8 +33,13 @@ WINE_CRASH_EXIT = 5
 
 
 
-def cp1250_hex(text):
-    return text.encode("cp1250").hex()
+def utf16_hex(text):
+    """A window text as the helpers take and print it: the hex of its UTF-16LE code units."""
+    return text.encode("utf-16-le").hex()
+
+
+def from_utf16_hex(hex_text):
+    return bytes.fromhex(hex_text).decode("utf-16-le")
 
 
 def windows_path(path):
@@ -70,7 +75,7 @@ def window_info(line):
         info["style"] = int(info["style"], 16)
         info["exstyle"] = int(info["exstyle"], 16)
         info["visible"] = info["visible"] == "1"
-        info["caption"] = bytes.fromhex(info.get("caption", ""))
+        info["caption"] = from_utf16_hex(info.get("caption", ""))
         info["hwnd"] = int(info["hwnd"])
     return info
 
@@ -165,7 +170,7 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         if parent:
             args += ["--parent", parent]
         if visible:
@@ -182,7 +187,7 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         code, _ = self.helper("e2e-find", *args, timeout=timeout + 20)
         return code == 0
 
@@ -191,13 +196,13 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         self.helper("e2e-find", *args)
 
     def dialog(self, caption, *actions, timeout=5.0):
         """Works the dialog with the given caption; returns {control id: text} for 'get' actions
         and {('rect', id): (l, t, r, b)} for 'rect' actions."""
-        code, lines = self.helper("e2e-dialog", "--title-hex", cp1250_hex(caption), "--timeout",
+        code, lines = self.helper("e2e-dialog", "--title-hex", utf16_hex(caption), "--timeout",
                                   int(timeout * 1000), *actions, timeout=timeout + 20)
         if code != 0:
             raise AssertionError("e2e-dialog %s failed (%s): %s" % (actions, code, lines))
@@ -205,7 +210,7 @@ class Harness:
         for line in lines:
             words = line.split()
             if words[0] == "text":
-                result[int(words[1])] = bytes.fromhex(words[2] if len(words) > 2 else "").decode("cp1250")
+                result[int(words[1])] = from_utf16_hex(words[2] if len(words) > 2 else "")
             elif words[0] == "rect":
                 result[("rect", int(words[1]))] = tuple(int(v) for v in words[2].split(","))
         return result
@@ -274,7 +279,7 @@ class Harness:
         alive = [p for p in self.processes if p.alive()]
         if alive:
             self.close_window(cls="ScreenSaver")
-            self.helper("e2e-dialog", "--title-hex", cp1250_hex(SETTINGS_CAPTION), "--timeout", "0", "sysclose")
+            self.helper("e2e-dialog", "--title-hex", utf16_hex(SETTINGS_CAPTION), "--timeout", "0", "sysclose")
             for process in alive:
                 if process.wait(6) is None:
                     process.kill()
