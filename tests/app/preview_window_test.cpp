@@ -196,9 +196,10 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     EXPECT_EQ(MainView().surface.memoryDC, nullptr) << "the destruction deleted the memory DC";
     EXPECT_EQ(GetObjectType(running.memoryDCWhileRunning), 0u);
 
-    WNDCLASSEXA windowClass = {};
+    // Asked in the class's own (wide) form, which gives its procedure rather than a thunk.
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    ASSERT_TRUE(GetClassInfoExA(instanceHandle, "MNahled", &windowClass));
+    ASSERT_TRUE(GetClassInfoExW(instanceHandle, L"MNahled", &windowClass));
     EXPECT_EQ(windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(windowClass.lpfnWndProc, PreviewWindowProc);
     EXPECT_EQ(windowClass.hbrBackground, GetStockObject(BLACK_BRUSH));

@@ -344,6 +344,36 @@ class E2eCase(unittest.TestCase):
         else:
             self.assert_runs_on(saver, 1.0, "after %s" % what)
 
+    def lock(self):
+        """Stores values, then makes the key refuse writing, so that the saver's read-and-write open
+        fails; gives the values as they lie."""
+        lines = self.h.reg("dword", "count", 5, "dword", "diameter", 20, "dword", "flash", 0, "lock")
+        self.assertIn("probe 5", lines, "the key could not be made unavailable: %s" % lines)
+        return self.h.reg_dump()
+
+    def registry_boxes(self, program, close_dialog_with=None, timeout=20):
+        """Answers the program's "Registr" boxes until it ends; returns their texts in order."""
+        texts, cancelled = [], False
+        deadline_ok = poll(lambda: not program.alive() or self.h.find_window(caption=REGISTRY_BOX_CAPTION,
+                                                                               timeout=0.3), 10)
+        while program.alive() and deadline_ok:
+            box = self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=1.0)
+            if box is not None:
+                # The box's text is its static control, number 0xFFFF.
+                texts.append(self.h.dialog(REGISTRY_BOX_CAPTION, "get", 0xFFFF).get(0xFFFF, ""))
+                self.h.dialog(REGISTRY_BOX_CAPTION, "click", 1)
+                # The next box may follow at once, under the same caption.
+                self.assertTrue(poll(lambda: (lambda w: w is None or w["hwnd"] != box["hwnd"])(
+                    self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=0)), 5), "the box stays")
+            elif close_dialog_with and not cancelled and self.h.find_window(caption=SETTINGS_CAPTION, timeout=0):
+                self.h.dialog(SETTINGS_CAPTION, "click", close_dialog_with)
+                cancelled = True
+            elif program.wait(0.5) is not None:
+                break
+            if len(texts) > 30:
+                break
+        return texts
+
     def stop_with_escape(self, process, what=""):
         self.h.xdotool("key", "Escape")
         self.assert_exit(process, 1, what=what)

@@ -29,6 +29,7 @@ GROUPS = {
     "bad_input": "test_bad_input",
     "install": "test_install",
     "two_monitors": "test_two_monitors",
+    "locales": "test_locales",
 }
 
 

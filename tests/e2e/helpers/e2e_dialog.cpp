@@ -7,9 +7,29 @@
 //   rect ID         prints "rect ID l,t,r,b" in screen coordinates (ID 0: the dialog)
 //   sysclose        posts the close-box command
 //   focus           prints "focus ACTIVE-IS-DIALOG FOCUS-ID" of the dialog's thread (-1: none)
+//   children        prints "child ID CLASS HEX" for every control, in the dialog's order
+//   items ID        prints "item INDEX HEX" for every entry of the combo box
 #include "helper_common.h"
 
 namespace {
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+    std::printf("child %d %s %s\n", GetDlgCtrlID(child), e2e::ClassName(child).c_str(), e2e::WindowTextHex(child).c_str());
+    return TRUE;
+}
+
+bool PrintItems(HWND list) {
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    if (count < 0) return false;
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) >= 512) return false;
+        const LRESULT length = SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        std::printf("item %ld %s\n", static_cast<long>(i),
+                    e2e::Hex(text, length > 0 ? static_cast<size_t>(length) * sizeof(wchar_t) : 0).c_str());
+    }
+    return true;
+}
 
 HWND Control(HWND dialog, const char* id) {
     const int number = std::atoi(id);
@@ -70,6 +90,11 @@ int main(int argc, char** argv) {
             std::printf("rect %s %ld,%ld,%ld,%ld\n", argv[i], rect.left, rect.top, rect.right, rect.bottom);
         } else if (action == "sysclose") {
             ok &= PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0) != 0;
+        } else if (action == "children") {
+            EnumChildWindows(dialog, PrintChild, 0);
+        } else if (action == "items" && more) {
+            HWND list = Control(dialog, argv[++i]);
+            ok &= list != nullptr && PrintItems(list);
         } else if (action == "focus") {
             GUITHREADINFO info{};
             info.cbSize = sizeof info;
