@@ -22,16 +22,17 @@ CZECH = ("Czech", "cs_CZ.UTF-8", 1250)
 OTHERS = [("English", "en_US.UTF-8", 1252), ("Japanese", "ja_JP.UTF-8", 932)]
 MONITORS_LIST = 1014
 
-# The settings dialog's controls in order, and the monitor list's entries: what a Czech
-# system shows.
+# The settings dialog's controls in order (the monitor list holds no text of its own, it shows
+# its entry), and the monitor list's entries: what a Czech system shows.
 SETTINGS_TEXTS = ["OK", "Cancel", "", "", "", "Počet plovatek : 0 - 32", "Průměr plovatky v pixelech",
-                  "Záblesky : 0 - délka trvání", "Více monitorů", "Jen hlavní, ostatní černé"]
+                  "Záblesky : 0 - délka trvání", "Více monitorů", ""]
 MODE_TEXTS = ["Jen hlavní, ostatní černé", "Každý monitor zvlášť", "Přes všechny monitory", "Na všech stejně"]
 OPEN_FAILED_TEXT = "Nepovedlo se otevřít/vytvořit klíč"
 CLOSE_FAILED_TEXT = "Nepovedlo se uzavřít klíč"
 
-# How user.reg spells the value names: code units beyond ASCII as \x and their hex.
-USER_REG_NAMES = {"count": '"Po\\x010det"', "diameter": '"Pr\\x016fm\\x011br"', "flash": '"Z\\xe1blesky"',
+# How user.reg spells the value names: a code unit beyond ASCII as \x and its hex, four digits
+# long where a hex digit follows.
+USER_REG_NAMES = {"count": '"Po\\x010det"', "diameter": '"Pr\\x16fm\\x11br"', "flash": '"Z\\x00e1blesky"',
                   "monitors": '"Monitory"'}
 
 # The names an ANSI build stored its values under on a code page 1252 system: the code page
@@ -124,9 +125,10 @@ class LocaleCase(E2eCase):
         rect, texts, pixels = self.dialog_look(SETTINGS_CAPTION)
         code, lines = self.h.helper("e2e-dialog", "--title-hex", utf16_hex(SETTINGS_CAPTION), "items", MONITORS_LIST)
         items = [from_utf16_hex(l.split()[2] if len(l.split()) > 2 else "") for l in lines if l.startswith("item ")]
+        shown = self.h.dialog(SETTINGS_CAPTION, "get", MONITORS_LIST)[MONITORS_LIST]
         self.h.dialog(SETTINGS_CAPTION, "click", CANCEL_BUTTON)
         self.assert_exit(program, 1, timeout=10, what="after Cancel")
-        return {"rect": rect, "texts": texts, "items": items, "pixels": pixels}
+        return {"rect": rect, "texts": texts, "items": items, "shown": shown, "pixels": pixels}
 
     def info_dialog_look(self, wine):
         saver, _ = self.start_fullscreen()
@@ -186,7 +188,8 @@ class LocaleCase(E2eCase):
         texts = self.registry_boxes(program, close_dialog_with=CANCEL_BUTTON)
         self.assert_exit(program, 1, timeout=10, what="after the boxes")
         self.h.reg("unlock")
-        return {"caption": caption, "texts": texts}
+        # How many loads the clicks make depends on timing: the first and the last load's pair.
+        return {"caption": caption, "first": texts[:2], "last": texts[-2:], "all": sorted(set(texts))}
 
     def stored_by_ok(self, wine):
         self.h.reg("delete")
@@ -224,7 +227,8 @@ class Locales(LocaleCase):
         czech = looks[CZECH[0]]
         self.assertEqual(czech["texts"], SETTINGS_TEXTS)
         self.assertEqual(czech["items"], MODE_TEXTS)
-        for part in ("rect", "texts", "items", "pixels"):
+        self.assertEqual(czech["shown"], MODE_TEXTS[0])
+        for part in ("rect", "texts", "items", "shown", "pixels"):
             self.assert_like_czech({n: r[part] for n, r in looks.items()}, "the settings dialog's " + part)
 
     def test_info_dialog_texts_and_pixels(self):
@@ -242,8 +246,9 @@ class Locales(LocaleCase):
 
     def test_registry_box_shows_the_czech_text(self):
         looks = self.each_locale(self.registry_box_look)
-        self.assertEqual(looks[CZECH[0]], {"caption": REGISTRY_BOX_CAPTION,
-                                           "texts": [OPEN_FAILED_TEXT, CLOSE_FAILED_TEXT]})
+        pair = [OPEN_FAILED_TEXT, CLOSE_FAILED_TEXT]
+        self.assertEqual(looks[CZECH[0]], {"caption": REGISTRY_BOX_CAPTION, "first": pair, "last": pair,
+                                           "all": sorted(pair)})
         self.assert_like_czech(looks, "the registry boxes")
 
     def test_ok_stores_the_values_under_the_czech_names(self):
@@ -283,5 +288,8 @@ class Locales(LocaleCase):
             self.h.dialog(SETTINGS_CAPTION, "click", OK_BUTTON)
             self.assert_exit(program, 1, timeout=10, what="after OK")
             expected = dict(kept, monitors=0)
-            expected.update({hex_name(ANSI_1252_NAMES[alias]): number for alias, number in kept.items()})
+            # "Záblesky" is the same in both code pages: only two names differ.
+            expected.update({hex_name(ANSI_1252_NAMES[alias]): number for alias, number in kept.items()
+                             if alias != "flash"})
+            self.assertEqual(ANSI_1252_NAMES["flash"], "Záblesky")
             self.assertEqual(self.h.reg_dwords(), expected)
