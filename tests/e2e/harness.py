@@ -351,12 +351,14 @@ class E2eCase(unittest.TestCase):
         self.assertIn("probe 5", lines, "the key could not be made unavailable: %s" % lines)
         return self.h.reg_dump()
 
-    def registry_boxes(self, program, close_dialog_with=None, timeout=20):
-        """Answers the program's "Registr" boxes until it ends; returns their texts in order."""
+    def registry_boxes(self, program, close_dialog_with=None, timeout=60):
+        """Answers the program's "Registr" boxes until it ends, or until the deadline (a dialog
+        that never shows under its caption is left open); returns their texts in order."""
         texts, cancelled = [], False
+        deadline = time.monotonic() + timeout
         deadline_ok = poll(lambda: not program.alive() or self.h.find_window(caption=REGISTRY_BOX_CAPTION,
                                                                                timeout=0.3), 10)
-        while program.alive() and deadline_ok:
+        while program.alive() and deadline_ok and time.monotonic() < deadline:
             box = self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=1.0)
             if box is not None:
                 # The box's text is its static control, number 0xFFFF.
