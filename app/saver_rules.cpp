@@ -81,7 +81,7 @@ void OnRButtonUp() {
     // Centred on the main window, whatever the world it shows spans.
     InfoDialogSubject subject{&w, ViewWidth(main.surface, w), ViewHeight(main.surface, w)};
     // No owner: the saver's windows stay enabled and the timer keeps the animation going.
-    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_INFO), nullptr, InfoDialogProc,
+    DialogBoxParamW(instanceHandle, MAKEINTRESOURCEW(IDD_INFO), nullptr, InfoDialogProc,
                     reinterpret_cast<LPARAM>(&subject));
 }
 
@@ -155,5 +155,5 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -34,18 +34,32 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
         w.stuckCount, minutes);
 }
 
+namespace {
+
+// The stock GUI font of a Czech system, in another face. Spelled out here rather than read from
+// the stock font: that one's height and character set follow the system's code page (a
+// Japanese system's is a pixel taller), and the caption must look the same on every system.
+LOGFONTW CaptionLogFont() {
+    LOGFONTW font{};
+    font.lfHeight = -11;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = EASTEUROPE_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpyW(font.lfFaceName, captionFace);
+    return font;
+}
+
+}  // namespace
+
 void DrawCaption(HDC dc, RECT layout) {
-    // The stock GUI font's height, weight and character set, in another face.
-    LOGFONTA captionLogFont;
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof captionLogFont, &captionLogFont);
-    lstrcpyA(captionLogFont.lfFaceName, captionFace);
-    HFONT captionFont = gdiSeam.createFontIndirectA(&captionLogFont);
+    const LOGFONTW captionLogFont = CaptionLogFont();
+    HFONT captionFont = gdiSeam.createFontIndirectW(&captionLogFont);
 
     SetTextColor(dc, captionColour);
     SetBkMode(dc, TRANSPARENT);
     // A font that cannot be made leaves the DC's own font for the caption.
     HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(dc, captionFont) : nullptr;
-    DrawTextA(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+    DrawTextW(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
     if (captionFont != nullptr) {
         SelectObject(dc, savedFont);
         gdiSeam.deleteObject(captionFont);
@@ -53,8 +67,17 @@ void DrawCaption(HDC dc, RECT layout) {
 }
 
 void DrawTestOverlayText(HDC dc, const char* text, RECT layout) {
+    // Digits, colons, a sign and line feeds: each byte is its own UTF-16 unit, whatever the
+    // system's code page, and the text is widened here on the stack, no allocation per frame.
+    wchar_t wide[overlayTextSize];
+    std::size_t length = 0;
+    while (length + 1 < overlayTextSize && text[length] != '\0') {
+        wide[length] = static_cast<unsigned char>(text[length]);
+        ++length;
+    }
+    wide[length] = L'\0';
     SetTextColor(dc, overlayColour);
     SetBkMode(dc, TRANSPARENT);
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
-    DrawTextA(dc, text, -1, &layout, 0);
+    DrawTextW(dc, wide, static_cast<int>(length), &layout, 0);
 }

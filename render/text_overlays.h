@@ -7,9 +7,9 @@
 
 #include "sim/world.h"
 
-// The preview's title line; code page 1250 bytes in the Windows build.
-inline constexpr char captionText[] = "Spořič - plovatky";
-inline constexpr char captionFace[] = "Comic Sans MS";
+// The preview's title line.
+inline constexpr wchar_t captionText[] = L"Spořič - plovatky";
+inline constexpr wchar_t captionFace[] = L"Comic Sans MS";
 inline constexpr unsigned long captionColour = 0xA0FFFF;  // pale yellow, 0x00BBGGRR
 inline constexpr unsigned long overlayColour = 0xA0A0A0;  // grey
 
@@ -19,7 +19,7 @@ inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t overlayTextLongest = 417;
 
 // Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
-// client area; an empty rectangle shows nothing.
+// client area; an empty rectangle shows nothing. The overlay text is ASCII, as formatted below.
 void DrawCaption(HDC dc, RECT layout);
 void DrawTestOverlayText(HDC dc, const char* text, RECT layout);
 

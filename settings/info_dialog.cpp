@@ -13,7 +13,7 @@ constexpr int infoWidth = 285;   // outer size, frame and caption included
 constexpr int infoHeight = 295;
 
 const InfoDialogSubject& Subject(HWND dialog) {
-    return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
@@ -25,7 +25,7 @@ void PlaceInfoDialog(HWND dialog, UINT flags) {
 }
 
 void OnInfoInit(HWND dialog, LPARAM subject) {
-    SetWindowLongPtrA(dialog, DWLP_USER, subject);
+    SetWindowLongPtrW(dialog, DWLP_USER, subject);
     PlaceInfoDialog(dialog, 0);
 }
 
