@@ -26,8 +26,17 @@ bool ComesBefore(const Monitor& a, const Monitor& b) {
 }  // namespace
 
 void OrderMonitors(MonitorLayout& layout) {
-    // Stable: two monitors at the same corner keep the system's order.
-    std::stable_sort(layout.monitors.begin(), layout.monitors.begin() + layout.count, ComesBefore);
+    // Stable, so that two monitors at the same corner keep the system's order: an insertion sort
+    // in place, since std::stable_sort's buffer would bring the allocator and the exception
+    // runtime into the program file, several times its size.
+    for (int i = 1; i < layout.count; ++i) {
+        const Monitor moving = layout.monitors[i];
+        int j = i;
+        for (; j > 0 && ComesBefore(moving, layout.monitors[j - 1]); --j) {
+            layout.monitors[j] = layout.monitors[j - 1];
+        }
+        layout.monitors[j] = moving;
+    }
     layout.bounds = RECT{};
     for (int i = 0; i < layout.count; ++i) {
         const RECT& r = layout.monitors[i].area;

@@ -4,6 +4,7 @@
 
 #include "app/saver_rules.h"
 #include "render/shell_handles.h"
+#include "settings/settings_store.h"
 #include "sim/modes.h"
 
 namespace {
@@ -113,7 +114,7 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
 }  // namespace
 
 MonitorMode ModeOf(const sim::World& w) {
-    return w.monitorMode >= 0 && w.monitorMode <= 3 ? static_cast<MonitorMode>(w.monitorMode)
+    return w.monitorMode >= 0 && w.monitorMode < monitorModeCount ? static_cast<MonitorMode>(w.monitorMode)
                                                       : MonitorMode::PrimaryOnly;
 }
 

@@ -159,6 +159,10 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return SaverDefaultProc(window, message, wParam, lParam);
 }
 
+std::uint32_t RunSeed() {
+    return runSeed;
+}
+
 int CreateSaverWindow() {
     const sim::World& w = MainView().world;
     WNDCLASSEXA windowClass = {};

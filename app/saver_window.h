@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "app/saver_rules.h"
 
 // -1 when the window cannot be made, else 1 once the message loop has ended.
@@ -12,3 +14,6 @@ int RunSaver();
 // other monitors: 1, or 0 on failure.
 int CreateSaverWindow();
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The seed the main world took when the window was made, from which the other monitors'
+// worlds take theirs: what a trace of the run needs to follow it.
+std::uint32_t RunSeed();

@@ -25,6 +25,11 @@ struct View {
     sim::World world{};                 // its own world, when it has one
     sim::World* shownWorld = nullptr;   // the world it draws: its own, or the main window's
     Surface surface;
+
+    // Made when the process starts: a table of views with constant defaults (a surface shows
+    // its texts unless told otherwise) would be stored whole in the program file, twice the
+    // size of all the rest, where one left to the start-up code takes no room there at all.
+    View() {}
 };
 
 // As many windows as any desk has monitors; a monitor past these stays uncovered.

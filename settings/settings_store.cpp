@@ -32,23 +32,27 @@ void ShowRegistryBox(HWND owner, const char* text) {
 
 // One REG_DWORD into its setting. Only a successful query of exactly 4 bytes counts: a value
 // too long fails the query anyway, and one shorter than 4 bytes is no number of this program,
-// so it is treated like an unreadable value and the setting stays as it was.
-void QuerySetting(const char* name, std::int32_t& setting) {
+// so it is treated like an unreadable value and the setting stays as it was. True when read.
+bool QuerySetting(const char* name, std::int32_t& setting) {
     BYTE scratch[4] = {};
     DWORD size = sizeof scratch;
     if (registrySeam.regQueryValueExA(settingsKey, name, nullptr, nullptr, scratch, &size) ==
             ERROR_SUCCESS &&
         size == sizeof scratch) {
         std::memcpy(&setting, scratch, sizeof setting);
+        return true;
     }
+    return false;
 }
 
 // The monitor mode: a stored value outside the modes there are reads as the first one. The
-// stored value itself stays as it is until the dialog's OK writes the mode in use.
+// stored value itself stays as it is until the dialog's OK writes the mode in use. A value
+// missing or unreadable leaves the mode as it was, as for every other setting.
 void QueryMonitorMode(std::int32_t& mode) {
-    std::int32_t stored = mode;
-    QuerySetting(monitorsValueName, stored);
-    mode = stored >= 0 && stored < monitorModeCount ? stored : 0;
+    std::int32_t stored = 0;
+    if (QuerySetting(monitorsValueName, stored)) {
+        mode = stored >= 0 && stored < monitorModeCount ? stored : 0;
+    }
 }
 
 LONG WriteSetting(const char* name, std::int32_t setting) {

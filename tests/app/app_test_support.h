@@ -1,5 +1,5 @@
-// Helpers of the shell tests: the settings key a test owns, the process-start state, and a
-// pump for what the window procedures post.
+// Helpers of the shell tests: the settings key a test owns, the process-start state, a pump
+// for what the window procedures post, and full-screen windows made with the real procedure.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/process_start.h"
+#include "app/saver_window.h"
+#include "app/views.h"
 #include "registry_names.h"
 #include "registry_writer.h"
 #include "render/shell_handles.h"
@@ -22,6 +24,8 @@ struct StoredSettings {
     std::optional<std::int32_t> diameter;  // "Průměr"
     std::optional<std::int32_t> flash;     // "Záblesky"
 };
+
+inline constexpr char monitorsValueName[] = "Monitory";
 
 inline void DeleteSettingsKey() {
     testsupport::DeleteSettingsKey();
@@ -45,8 +49,9 @@ inline void ResetProcessState() {
     SetProcessStartValues();
     instanceHandle = GetModuleHandleA(nullptr);
     mainWindow = nullptr;
-    windowDC = nullptr;
-    memoryDC = nullptr;
+    ResetViews();
+    MainView().surface.windowDC = nullptr;
+    MainView().surface.memoryDC = nullptr;
 }
 
 // Dispatches whatever is waiting in this thread's queue; true when a quit message was among it.
@@ -62,6 +67,45 @@ inline bool DispatchPending() {
         DispatchMessageA(&message);
     }
     return quit;
+}
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// A mouse message's lParam: two signed 16-bit coordinates.
+constexpr LPARAM Position(int x, int y) {
+    return static_cast<LPARAM>(static_cast<std::uint16_t>(x) |
+                               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+
+// Repeat count 1, previous state down, transition up: what a real key release carries.
+constexpr LPARAM keyUpBits = static_cast<LPARAM>(0xC0000001u);
+
+// A full-screen window with the saver's real procedure under a class name of the test's own
+// (registered on first use; "ScreenSaver" itself can be registered only once per process),
+// at the main world's size, kept as mainWindow. Its creation runs the saver's creation steps.
+inline HWND CreateSaverWindowOfClass(const char* className, DWORD visible = 0,
+                                     HBRUSH background = nullptr) {
+    WNDCLASSEXA existing = {};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExA(instanceHandle, className, &existing)) {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = SaverWindowProc;
+        windowClass.hInstance = instanceHandle;
+        windowClass.hbrBackground = background;
+        windowClass.lpszClassName = className;
+        if (RegisterClassExA(&windowClass) == 0) return nullptr;
+    }
+    const sim::World& w = MainView().world;
+    const HWND window = CreateWindowExA(WS_EX_TOPMOST, className, "Froth-Flotter", WS_POPUP | visible, 0, 0,
+                                        w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
+                                        nullptr);
+    mainWindow = window;
+    return window;
 }
 
 }  // namespace app_test

@@ -14,6 +14,7 @@
 
 #include "app/preview_window.h"
 #include "app/saver_window.h"
+#include "app/views.h"
 #include "app_test_support.h"
 #include "pixel_readback.h"
 #include "render/shell_handles.h"
@@ -73,7 +74,7 @@ void Deliver(HWND window, const Notification& n) {
 
 // The window's top-left corner as COLORREFs, row by row.
 std::vector<COLORREF> Capture() {
-    std::vector<COLORREF> pixels = testsupport::ReadColours(windowDC, watchedWidth, watchedHeight);
+    std::vector<COLORREF> pixels = testsupport::ReadColours(MainView().surface.windowDC, watchedWidth, watchedHeight);
     if (pixels.empty()) ADD_FAILURE() << "cannot make the read-back bitmap";
     return pixels;
 }
@@ -87,7 +88,7 @@ int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour) {
 void PaintSentinel() {
     HBRUSH brush = CreateSolidBrush(sentinelColour);
     RECT all{0, 0, watchedWidth, watchedHeight};
-    FillRect(windowDC, &all, brush);
+    FillRect(MainView().surface.windowDC, &all, brush);
     DeleteObject(brush);
     GdiFlush();
 }
@@ -96,28 +97,56 @@ struct Mode {
     const char* name;
     WNDPROC procedure;
     const char* className;
+    bool inHost;  // a child of a host window, as the preview always is
 };
 
 const Mode modes[] = {
-    {"full screen", SaverWindowProc, "DisplayPowerSaverUnderTest"},
-    {"preview", PreviewWindowProc, "DisplayPowerPreviewUnderTest"},
+    {"full screen", SaverWindowProc, "DisplayPowerSaverUnderTest", false},
+    {"preview", PreviewWindowProc, "DisplayPowerPreviewUnderTest", true},
 };
 
-// A visible topmost popup at the origin with the mode's real window procedure, as mainWindow.
-HWND CreateModeWindow(const Mode& mode) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = mode.procedure;
-    windowClass.hInstance = instanceHandle;
-    windowClass.lpszClassName = mode.className;
+// The preview's host: as small as a settings page's picture, so that the preview keeps its
+// small world.
+constexpr int hostWidth = 200;
+constexpr int hostHeight = 160;
+
+void RegisterTestClass(const char* className, WNDPROC procedure) {
     WNDCLASSEXA existing = {};
     existing.cbSize = sizeof existing;
-    if (!GetClassInfoExA(instanceHandle, mode.className, &existing)) RegisterClassExA(&windowClass);
-    const HWND window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                        sim::world.screenWidth, sim::world.screenHeight, nullptr, nullptr,
-                                        instanceHandle, nullptr);
+    if (GetClassInfoExA(instanceHandle, className, &existing)) return;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = className;
+    RegisterClassExA(&windowClass);
+}
+
+// The mode's real window procedure in a visible window at the origin, as mainWindow: a
+// topmost popup of the screen's size, or a child filling a topmost host popup.
+HWND CreateModeWindow(const Mode& mode) {
+    RegisterTestClass(mode.className, mode.procedure);
+    HWND window = nullptr;
+    if (mode.inHost) {
+        RegisterTestClass("DisplayPowerPreviewHost", DefWindowProcA);
+        const HWND host = CreateWindowExA(WS_EX_TOPMOST, "DisplayPowerPreviewHost", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                          hostWidth, hostHeight, nullptr, nullptr, instanceHandle, nullptr);
+        window = CreateWindowExA(0, mode.className, "", WS_CHILD | WS_VISIBLE, 0, 0, hostWidth, hostHeight, host,
+                                 nullptr, instanceHandle, nullptr);
+    } else {
+        window = CreateWindowExA(WS_EX_TOPMOST, mode.className, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 MainView().world.screenWidth, MainView().world.screenHeight, nullptr, nullptr,
+                                 instanceHandle, nullptr);
+    }
     mainWindow = window;
     return window;
+}
+
+// The window and its host, if it has one.
+void DestroyModeWindow(HWND window) {
+    const HWND host = GetParent(window);
+    DestroyWindow(window);
+    if (host != nullptr) DestroyWindow(host);
 }
 
 struct OffOnCase {
@@ -153,9 +182,9 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
             Deliver(window, c.off);
             EXPECT_TRUE(DisplayIsOff());
             PaintSentinel();
-            const std::int32_t ticksBefore = sim::world.colourTicks;
+            const std::int32_t ticksBefore = MainView().world.colourTicks;
             for (int i = 0; i < 5; ++i) SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 5) << "the world steps on";
+            EXPECT_EQ(MainView().world.colourTicks, ticksBefore + 5) << "the world steps on";
             EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
                 << "the window's pixels changed while the display was off";
 
@@ -164,12 +193,12 @@ TEST(DisplayPower, WhileTheDisplayIsOffTheWorldStepsButNothingIsDrawn) {
             EXPECT_EQ(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight)
                 << "nothing is drawn before the next tick";
             SendMessageA(window, WM_TIMER, 1, 0);
-            EXPECT_EQ(sim::world.colourTicks, ticksBefore + 6);
+            EXPECT_EQ(MainView().world.colourTicks, ticksBefore + 6);
             EXPECT_EQ(CountColour(Capture(), sentinelColour), 0)
                 << "frames came back at the next tick, the first one whole";
 
             StopWatchingDisplayPower();
-            DestroyWindow(window);
+            DestroyModeWindow(window);
             DispatchPending();
         }
     }
@@ -199,7 +228,7 @@ TEST(DisplayPower, OtherNotificationsLeaveTheDisplayOn) {
             EXPECT_LT(CountColour(Capture(), sentinelColour), watchedWidth * watchedHeight) << "no frame drawn";
         }
         StopWatchingDisplayPower();
-        DestroyWindow(window);
+        DestroyModeWindow(window);
         DispatchPending();
     }
 }
@@ -256,10 +285,10 @@ std::int32_t ticksWhileRunning = 0;
 
 // Inside the saver's loop after some ticks: note what ran, then end the run with Escape.
 void CALLBACK LookThenStopSaver(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (sim::world.colourTicks < 2) return;
+    if (MainView().world.colourTicks < 2) return;
     KillTimer(nullptr, timer);
     runWindow = mainWindow;
-    ticksWhileRunning = sim::world.colourTicks;
+    ticksWhileRunning = MainView().world.colourTicks;
     loopRunning = false;  // from here on the run is ending
     // A release ends the run only after the window has seen the key's press.
     PostMessageA(mainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -318,10 +347,10 @@ TEST(DisplayPowerRegistration, WithoutTheFunctionsTheSaverRunsAndDrawsAsBefore) 
 }
 
 LRESULT CALLBACK PreviewParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && sim::world.colourTicks >= 2) {
+    if (message == WM_TIMER && MainView().world.colourTicks >= 2) {
         KillTimer(window, 1);
         runWindow = mainWindow;
-        ticksWhileRunning = sim::world.colourTicks;
+        ticksWhileRunning = MainView().world.colourTicks;
         loopRunning = false;
         DestroyWindow(window);  // takes the preview with it
         return 0;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/views.h"
 #include "app_test_support.h"
 #include "render/shell_handles.h"
 #include "sim/world.h"
@@ -144,7 +145,7 @@ HWND runningParent = nullptr;
 // The parent polls on its own timer; once the preview has stepped its world it records what
 // it sees and destroys itself, which destroys the preview with it.
 LRESULT CALLBACK ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && window == runningParent && sim::world.spawnedCount > 0) {
+    if (message == WM_TIMER && window == runningParent && MainView().world.spawnedCount > 0) {
         KillTimer(window, 1);
         running.seen = true;
         running.child = mainWindow;
@@ -154,8 +155,8 @@ LRESULT CALLBACK ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         running.style = GetWindowLongA(mainWindow, GWL_STYLE);
         GetWindowRect(mainWindow, &running.childRect);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&running.childRect), 2);
-        running.memoryDCWhileRunning = memoryDC;
-        running.world = sim::world;
+        running.memoryDCWhileRunning = MainView().surface.memoryDC;
+        running.world = MainView().world;
         DestroyWindow(window);
         return 0;
     }
@@ -166,7 +167,7 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     // The stored diameter must be ignored; the count and the flash length are used.
     ASSERT_TRUE(app_test::WriteSettingsKey(StoredSettings{5, 80, 7}));
     app_test::ResetProcessState();
-    const sim::World start = sim::world;
+    const sim::World start = MainView().world;
     running = {};
     runningParent = CreateParent(200, 160);
     ASSERT_NE(runningParent, nullptr);
@@ -210,7 +211,7 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     for (const sim::Bubble& b : w.bubbles) EXPECT_NE(b.colour, 0u) << "every slot is seeded";
 
     EXPECT_NE(running.memoryDCWhileRunning, nullptr);
-    EXPECT_EQ(memoryDC, nullptr) << "the destruction deleted the memory DC";
+    EXPECT_EQ(MainView().surface.memoryDC, nullptr) << "the destruction deleted the memory DC";
     EXPECT_EQ(GetObjectType(running.memoryDCWhileRunning), 0u);
 
     WNDCLASSEXA windowClass = {};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/process_start.h"
+#include "app/views.h"
 #include "app_test_support.h"
 #include "render/shell_handles.h"
 #include "sim/world.h"
@@ -42,7 +43,7 @@ void CALLBACK LookThenStop(HWND, UINT, UINT_PTR timer, DWORD) {
     GetWindowRect(mainWindow, &running.rect);
     running.cursorCount = ShowCursor(TRUE);
     ShowCursor(FALSE);
-    running.memoryDCWhileRunning = memoryDC;
+    running.memoryDCWhileRunning = MainView().surface.memoryDC;
     PostMessageA(mainWindow, WM_KEYDOWN, VK_ESCAPE, 1);
     PostMessageA(mainWindow, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001u));
 }
@@ -66,7 +67,7 @@ TEST(RunSaverTest, RunsTheTopmostPopupUntilTheFirstStop) {
     EXPECT_EQ(running.rect.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_EQ(running.cursorCount, 0) << "hidden exactly once";
     EXPECT_NE(running.memoryDCWhileRunning, nullptr);
-    EXPECT_EQ(memoryDC, nullptr) << "the stop deleted the memory DC";
+    EXPECT_EQ(MainView().surface.memoryDC, nullptr) << "the stop deleted the memory DC";
     EXPECT_EQ(GetObjectType(running.memoryDCWhileRunning), 0u);
     EXPECT_TRUE(IsWindow(running.window)) << "the stop does not destroy the window";
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/views.h"
 #include "app_test_support.h"
 #include "render/shell_handles.h"
 #include "sim/world.h"
@@ -17,17 +18,14 @@
 namespace {
 
 using app_test::DispatchPending;
+using app_test::keyUpBits;
+using app_test::Message;
+using app_test::Position;
 using app_test::StoredSettings;
 
 // The real window procedure under a class name of the test's own, so that every case can
-// make a fresh window; "ScreenSaver" itself can be registered only once per process.
+// make a fresh window.
 constexpr char testClassName[] = "SaverWindowUnderTest";
-
-struct Message {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
 
 // What a stop leaves behind, as seen from outside the window procedure.
 struct StopTrace {
@@ -41,16 +39,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app_test::WriteSettingsKey(StoredSettings{3, 40, 2}));
         app_test::ResetProcessState();
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = SaverWindowProc;
-        windowClass.hInstance = instanceHandle;
-        windowClass.lpszClassName = testClassName;
-        WNDCLASSEXA existing = {};
-        existing.cbSize = sizeof existing;
-        if (!GetClassInfoExA(instanceHandle, testClassName, &existing)) {
-            ASSERT_NE(RegisterClassExA(&windowClass), 0);
-        }
     }
 
     void TearDown() override {
@@ -62,13 +50,9 @@ protected:
     // Creates a hidden window the size of the screen, as the saver does, and keeps it as
     // mainWindow. Nothing is dispatched, so no tick runs unless a test sends one.
     void CreateWindowUnderTest() {
-        const sim::World& w = sim::world;
-        window = CreateWindowExA(WS_EX_TOPMOST, testClassName, "Froth-Flotter", WS_POPUP, 0, 0,
-                                 w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
-                                 nullptr);
+        window = app_test::CreateSaverWindowOfClass(testClassName);
         ASSERT_NE(window, nullptr);
-        mainWindow = window;
-        createdMemoryDC = memoryDC;
+        createdMemoryDC = MainView().surface.memoryDC;
     }
 
     void Send(std::initializer_list<Message> messages) {
@@ -87,21 +71,13 @@ protected:
         } else {
             trace.timerKilled = true;  // a destroyed window's timers go with it
         }
-        trace.memoryDCDeleted = memoryDC == nullptr && GetObjectType(createdMemoryDC) == 0;
+        trace.memoryDCDeleted = MainView().surface.memoryDC == nullptr && GetObjectType(createdMemoryDC) == 0;
         return trace;
     }
 
     HWND window = nullptr;
     HDC createdMemoryDC = nullptr;
 };
-
-// Repeat count 1, previous state down, transition up: what a real key release carries.
-constexpr LPARAM keyUpBits = static_cast<LPARAM>(0xC0000001u);
-
-constexpr LPARAM Position(int x, int y) {
-    return static_cast<LPARAM>(static_cast<std::uint16_t>(x) |
-                               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
-}
 
 struct CreationCase {
     const char* name;
@@ -124,7 +100,7 @@ TEST_F(SaverWindowTest, CreationLoadsTheSettingsBeforeDerivingTheSizes) {
         ASSERT_TRUE(app_test::WriteSettingsKey(c.stored));
         app_test::ResetProcessState();
         CreateWindowUnderTest();
-        const sim::World& w = sim::world;
+        const sim::World& w = MainView().world;
         EXPECT_EQ(w.bubbleCount, c.bubbleCount);
         EXPECT_EQ(w.diameter, c.diameter);
         EXPECT_EQ(w.flashDuration, c.flashDuration);
@@ -146,7 +122,8 @@ TEST_F(SaverWindowTest, CreationSeedsStartsTheTimerAndMakesTheSurfacesWithoutDra
     startCursor = {-12345, -12345};
     CreateWindowUnderTest();
     const DWORD after = GetTickCount();
-    const sim::World& w = sim::world;
+    const sim::World& w = MainView().world;
+    const Surface& surface = MainView().surface;
 
     EXPECT_LE(w.startTick - before, after - before);
     EXPECT_EQ(w.elapsedMinutes, 0u);
@@ -155,8 +132,8 @@ TEST_F(SaverWindowTest, CreationSeedsStartsTheTimerAndMakesTheSurfacesWithoutDra
     EXPECT_EQ(w.spawnedCount, 0) << "the world steps only on a tick";
     EXPECT_EQ(w.captionOn, 0);
     EXPECT_EQ(w.testOverlayOn, 0);
-    EXPECT_EQ(WindowFromDC(windowDC), window);
-    EXPECT_EQ(GetObjectType(memoryDC), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(WindowFromDC(surface.windowDC), window);
+    EXPECT_EQ(GetObjectType(surface.memoryDC), static_cast<DWORD>(OBJ_MEMDC));
     EXPECT_EQ(startCursor.x, pointer.x);
     EXPECT_EQ(startCursor.y, pointer.y);
     EXPECT_NE(KillTimer(window, 1), 0) << "timer 1 runs from creation";
@@ -179,12 +156,13 @@ TEST_F(SaverWindowTest, TickCountsWholeMinutesUnsignedThenStepsTheWorld) {
     CreateWindowUnderTest();
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::world.startTick = GetTickCount() - c.startBeforeNow;
-        const std::int32_t spawnedBefore = sim::world.spawnedCount;
+        sim::World& w = MainView().world;
+        w.startTick = GetTickCount() - c.startBeforeNow;
+        const std::int32_t spawnedBefore = w.spawnedCount;
         SendMessageA(window, WM_TIMER, 1, 0);
-        EXPECT_EQ(sim::world.elapsedMinutes, c.minutes);
+        EXPECT_EQ(w.elapsedMinutes, c.minutes);
         if (spawnedBefore == 0) {
-            EXPECT_EQ(sim::world.spawnedCount, 1) << "the first step spawns";
+            EXPECT_EQ(w.spawnedCount, 1) << "the first step spawns";
         }
     }
     EXPECT_FALSE(Trace().quitPosted);
@@ -218,8 +196,9 @@ TEST_F(SaverWindowTest, StopRules) {
          {{WM_KEYDOWN, VK_ESCAPE, 1 << 30 | 1}, {WM_KEYDOWN, VK_ESCAPE, 1 << 30 | 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}},
          false},
         {"another key's press does not count", 0, 500, {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}}, false},
-        {"a press seen as a system key does not count", 0, 500,
-         {{WM_SYSKEYDOWN, 'X', 1 << 29}, {WM_KEYUP, 'X', keyUpBits}}, false},
+        // Alt let go before the letter: the letter's press came as a system key, its release plain.
+        {"a press seen as a system key counts", 0, 500,
+         {{WM_SYSKEYDOWN, 'X', 1 << 29}, {WM_KEYUP, 'X', keyUpBits}}, true},
         {"a code beyond the key range", 0, 500, {{WM_KEYDOWN, 0x1041, 1}, {WM_KEYUP, 0x1041, keyUpBits}}, false},
         {"Escape held down", 0, 500, {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_KEYDOWN, VK_ESCAPE, 1 << 30}}, false},
         {"F10 as a system key", 0, 500, {{WM_SYSKEYUP, VK_F10, 0}}, false},
@@ -258,7 +237,7 @@ TEST_F(SaverWindowTest, StopRules) {
         SCOPED_TRACE(c.name);
         app_test::ResetProcessState();
         CreateWindowUnderTest();
-        sim::world.infoOpen = c.infoOpen;
+        MainView().world.infoOpen = c.infoOpen;
         startCursor = {c.startX, 300};
         for (const Message& m : c.messages) Send({m});
         const StopTrace trace = Trace();
@@ -266,6 +245,100 @@ TEST_F(SaverWindowTest, StopRules) {
         EXPECT_EQ(trace.timerKilled, c.stops);
         EXPECT_EQ(trace.memoryDCDeleted, c.stops);
         EXPECT_EQ(startCursor.x, c.startX) << "the start position is never updated";
+        if (IsWindow(window)) DestroyWindow(window);
+        window = nullptr;
+        DispatchPending();
+    }
+}
+
+// Key messages as the system sends them (scan codes and flags included), and the message of
+// each sequence after which the run has ended; -1 when it never ends.
+struct KeySequenceCase {
+    const char* name;
+    std::vector<Message> messages;
+    int stopsAfter;
+};
+
+// lParam of a key message: repeat count 1, the scan code, Alt held (context), key down before
+// (previous state), and going up (transition).
+constexpr LPARAM KeyBits(std::uint32_t scanCode, bool altHeld, bool wasDown, bool goingUp) {
+    return static_cast<LPARAM>(1u | scanCode << 16 | (altHeld ? 1u << 29 : 0u) | (wasDown ? 1u << 30 : 0u) |
+                               (goingUp ? 1u << 31 : 0u));
+}
+
+constexpr std::uint32_t altScan = 0x38, aScan = 0x1E, f10Scan = 0x44, escapeScan = 0x01, enterScan = 0x1C,
+                        shiftScan = 0x2A;
+
+TEST_F(SaverWindowTest, KeyRulesOverRealMessageSequences) {
+    const KeySequenceCase cases[] = {
+        {"Alt+A: ends when Alt, the key pressed here, is let go",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, false, false)},
+          {WM_SYSKEYDOWN, 'A', KeyBits(aScan, true, false, false)},
+          {WM_SYSKEYUP, 'A', KeyBits(aScan, true, true, true)},
+          {WM_KEYUP, VK_MENU, KeyBits(altScan, false, true, true)}},
+         3},
+        {"Alt+A with Alt let go first: ends at Alt's release",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, false, false)},
+          {WM_SYSKEYDOWN, 'A', KeyBits(aScan, true, false, false)},
+          {WM_KEYUP, VK_MENU, KeyBits(altScan, false, true, true)},
+          {WM_KEYUP, 'A', KeyBits(aScan, false, true, true)}},
+         2},
+        {"Alt alone",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, false, false)},
+          {WM_SYSKEYUP, VK_MENU, KeyBits(altScan, false, true, true)}},
+         -1},
+        {"Alt alone, then a letter pressed and released",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, false, false)},
+          {WM_SYSKEYUP, VK_MENU, KeyBits(altScan, false, true, true)},
+          {WM_KEYDOWN, 'A', KeyBits(aScan, false, false, false)},
+          {WM_KEYUP, 'A', KeyBits(aScan, false, true, true)}},
+         3},
+        {"F10 alone",
+         {{WM_SYSKEYDOWN, VK_F10, KeyBits(f10Scan, false, false, false)},
+          {WM_SYSKEYUP, VK_F10, KeyBits(f10Scan, false, true, true)}},
+         -1},
+        {"Alt held elsewhere: only its repeats arrive as system keys, then its release",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, true, false)},
+          {WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, true, false)},
+          {WM_KEYUP, VK_MENU, KeyBits(altScan, false, true, true)}},
+         -1},
+        {"Alt pressed here, repeated, released",
+         {{WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, false, false)},
+          {WM_SYSKEYDOWN, VK_MENU, KeyBits(altScan, true, true, false)},
+          {WM_KEYUP, VK_MENU, KeyBits(altScan, false, true, true)}},
+         2},
+        {"Escape released, its press went to the info dialog",
+         {{WM_KEYUP, VK_ESCAPE, KeyBits(escapeScan, false, true, true)}},
+         -1},
+        {"Enter pressed and released",
+         {{WM_KEYDOWN, VK_RETURN, KeyBits(enterScan, false, false, false)},
+          {WM_KEYUP, VK_RETURN, KeyBits(enterScan, false, true, true)}},
+         -1},
+        {"Enter pressed with Alt held, released plain",
+         {{WM_SYSKEYDOWN, VK_RETURN, KeyBits(enterScan, true, false, false)},
+          {WM_KEYUP, VK_RETURN, KeyBits(enterScan, false, true, true)}},
+         -1},
+        {"Shift+A: ends at the letter's release",
+         {{WM_KEYDOWN, VK_SHIFT, KeyBits(shiftScan, false, false, false)},
+          {WM_KEYDOWN, 'A', KeyBits(aScan, false, false, false)},
+          {WM_KEYUP, 'A', KeyBits(aScan, false, true, true)},
+          {WM_KEYUP, VK_SHIFT, KeyBits(shiftScan, false, true, true)}},
+         2},
+    };
+    for (const KeySequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_test::ResetProcessState();
+        CreateWindowUnderTest();
+        int stoppedAfter = -1;
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            Send({c.messages[i]});
+            if (DispatchPending() && stoppedAfter < 0) stoppedAfter = static_cast<int>(i);
+        }
+        EXPECT_EQ(stoppedAfter, c.stopsAfter);
+        const StopTrace trace = Trace();
+        EXPECT_FALSE(trace.quitPosted) << "a single stop";
+        EXPECT_EQ(trace.timerKilled, c.stopsAfter >= 0);
+        EXPECT_EQ(trace.memoryDCDeleted, c.stopsAfter >= 0);
         if (IsWindow(window)) DestroyWindow(window);
         window = nullptr;
         DispatchPending();
@@ -306,30 +379,32 @@ TEST_F(SaverWindowTest, OnlyTheFirstStopActs) {
 
     HDC sentinelDC = CreateCompatibleDC(nullptr);
     ASSERT_NE(sentinelDC, nullptr);
-    memoryDC = sentinelDC;
+    Surface& surface = MainView().surface;
+    surface.memoryDC = sentinelDC;
     SetTimer(window, 1, 60000, nullptr);
     Send({{WM_KEYDOWN, VK_SPACE, 1}, {WM_KEYUP, VK_SPACE, keyUpBits}, {WM_MOUSEMOVE, 0, Position(startCursor.x + 50, 0)}, {WM_KILLFOCUS, 0, 0}});
     EXPECT_FALSE(DispatchPending()) << "no second quit message";
-    EXPECT_EQ(memoryDC, sentinelDC);
+    EXPECT_EQ(surface.memoryDC, sentinelDC);
     EXPECT_EQ(GetObjectType(sentinelDC), static_cast<DWORD>(OBJ_MEMDC));
     EXPECT_NE(KillTimer(window, 1), 0) << "the timer set after the stop still runs";
     DestroyWindow(window);
     window = nullptr;
-    EXPECT_EQ(memoryDC, sentinelDC) << "not even the destruction deletes it";
+    EXPECT_EQ(surface.memoryDC, sentinelDC) << "not even the destruction deletes it";
     DeleteDC(sentinelDC);
-    memoryDC = nullptr;
+    surface.memoryDC = nullptr;
 }
 
 // After a frame bitmap that could not be made the renderer has deleted memoryDC itself.
 TEST_F(SaverWindowTest, StopWithTheMemoryDCAlreadyGone) {
     CreateWindowUnderTest();
-    DeleteDC(memoryDC);
-    memoryDC = nullptr;
+    Surface& surface = MainView().surface;
+    DeleteDC(surface.memoryDC);
+    surface.memoryDC = nullptr;
     Send({{WM_KEYDOWN, VK_ESCAPE, 1}, {WM_KEYUP, VK_ESCAPE, keyUpBits}});
     const StopTrace trace = Trace();
     EXPECT_TRUE(trace.quitPosted);
     EXPECT_TRUE(trace.timerKilled);
-    EXPECT_EQ(memoryDC, nullptr);
+    EXPECT_EQ(surface.memoryDC, nullptr);
 }
 
 TEST_F(SaverWindowTest, EachLeftButtonReleaseTogglesTheTestOverlay) {
@@ -337,10 +412,10 @@ TEST_F(SaverWindowTest, EachLeftButtonReleaseTogglesTheTestOverlay) {
     const std::int32_t expected[] = {1, 0, 1, 0};
     for (std::int32_t value : expected) {
         Send({{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)}, {WM_LBUTTONUP, 0, Position(10, 10)}});
-        EXPECT_EQ(sim::world.testOverlayOn, value);
+        EXPECT_EQ(MainView().world.testOverlayOn, value);
     }
     Send({{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)}, {WM_RBUTTONDOWN, MK_RBUTTON, Position(10, 10)}});
-    EXPECT_EQ(sim::world.testOverlayOn, 0) << "presses toggle nothing";
+    EXPECT_EQ(MainView().world.testOverlayOn, 0) << "presses toggle nothing";
     EXPECT_FALSE(Trace().quitPosted);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/saver_window.h"
+#include "app/views.h"
 #include "app_test_support.h"
 #include "pixel_readback.h"
 #include "render/shell_handles.h"
@@ -34,7 +35,7 @@ TEST(WindowPaintTest, InvalidatedAreaShowsTheLastFrameAgain) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = paintClassName;
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    const int width = sim::world.screenWidth, height = sim::world.screenHeight;
+    const int width = MainView().world.screenWidth, height = MainView().world.screenHeight;
     HWND window = CreateWindowExA(WS_EX_TOPMOST, paintClassName, "Froth-Flotter", WS_POPUP, 0, 0, width, height,
                                   nullptr, nullptr, instanceHandle, nullptr);
     ASSERT_NE(window, nullptr);

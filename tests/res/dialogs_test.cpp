@@ -14,7 +14,7 @@
 namespace restest {
 namespace {
 
-constexpr WORD buttonClass = 0x0080, editClass = 0x0081, staticClass = 0x0082;
+constexpr WORD buttonClass = 0x0080, editClass = 0x0081, staticClass = 0x0082, comboBoxClass = 0x0085;
 constexpr DWORD noId = 0xFFFF;  // -1 in a plain template's 16-bit id field
 constexpr DWORD noIdEx = 0xFFFFFFFF;
 
@@ -22,6 +22,7 @@ constexpr DWORD dialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 constexpr DWORD editStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 constexpr DWORD labelStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
 constexpr DWORD groupStyle = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
+constexpr DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 
 const wchar_t settingsCaption[] = L"Nastavení spořiče \"Plovatky\"";
 const wchar_t infoCaption[] = L"Info        (Stiskněte ENTER pro ukončení)";
@@ -41,14 +42,17 @@ struct Control {
 const NameOrId credits{-2, {}};
 
 const std::vector<Control> settingsControls = {
-    {"OK", IDC_SETTINGS_OK, buttonClass, Text(L"OK"), 7, 74, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
-    {"Cancel", IDC_SETTINGS_CANCEL, buttonClass, Text(L"Cancel"), 129, 74, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"OK", IDC_SETTINGS_OK, buttonClass, Text(L"OK"), 7, 93, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+    {"Cancel", IDC_SETTINGS_CANCEL, buttonClass, Text(L"Cancel"), 129, 93, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"count field", IDC_COUNT_EDIT, editClass, Text(L""), 7, 11, 50, 14, editStyle, 0},
     {"diameter field", IDC_DIAMETER_EDIT, editClass, Text(L""), 7, 30, 50, 14, editStyle, 0},
     {"flash field", IDC_FLASH_EDIT, editClass, Text(L""), 7, 51, 50, 14, editStyle, 0},
     {"count label", noId, staticClass, Text(L"Počet plovatek : 0 - 32"), 64, 11, 115, 14, labelStyle, 0},
     {"diameter label", noId, staticClass, Text(L"Průměr plovatky v pixelech"), 64, 32, 115, 14, labelStyle, 0},
     {"flash label", noId, staticClass, Text(L"Záblesky : 0 - délka trvání"), 64, 54, 115, 14, labelStyle, 0},
+    {"monitors label", noId, staticClass, Text(L"Více monitorů"), 7, 73, 55, 14, labelStyle, 0},
+    // The height takes in the opened list.
+    {"monitor list", IDC_MONITORS_LIST, comboBoxClass, Text(L""), 64, 71, 115, 60, listStyle, 0},
 };
 
 const std::vector<Control> infoControls = {
@@ -70,7 +74,7 @@ struct Dialog {
 };
 
 const Dialog dialogs[] = {
-    {"settings", IDD_SETTINGS, false, 186, 95, settingsCaption, settingsCaptionAnsi, &settingsControls},
+    {"settings", IDD_SETTINGS, false, 186, 114, settingsCaption, settingsCaptionAnsi, &settingsControls},
     {"info", IDD_INFO, true, 185, 169, infoCaption, infoCaptionAnsi, &infoControls},
 };
 
@@ -169,6 +173,7 @@ const char* ClassNameOf(WORD ordinal) {
     switch (ordinal) {
     case buttonClass: return "Button";
     case editClass: return "Edit";
+    case comboBoxClass: return "ComboBox";
     default: return "Static";
     }
 }
@@ -237,6 +242,11 @@ TEST(Dialogs, CreatedDialogHasItsControlsInTemplateOrder) {
             MapDialogRect(dialog.window, &expected);
             RECT actual;
             GetWindowRect(child, &actual);
+            // A drop-down list's window is its closed field; the template's height is that of
+            // the field with the list opened below it.
+            if (c.windowClass == comboBoxClass) {
+                SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&actual));
+            }
             MapWindowPoints(nullptr, dialog.window, reinterpret_cast<POINT*>(&actual), 2);
             EXPECT_EQ(actual.left, expected.left);
             EXPECT_EQ(actual.top, expected.top);
@@ -244,6 +254,26 @@ TEST(Dialogs, CreatedDialogHasItsControlsInTemplateOrder) {
             EXPECT_EQ(actual.bottom - actual.top, expected.bottom);
         }
     }
+}
+
+// Tab goes through OK, Cancel, the three fields and then the monitor list, in that order, and
+// from the list back to OK; the labels take no part.
+TEST(Dialogs, SettingsTabOrderEndsWithTheMonitorList) {
+    OpenDialog dialog(IDD_SETTINGS);
+    ASSERT_TRUE(dialog.window);
+    const int expected[] = {IDC_SETTINGS_OK, IDC_SETTINGS_CANCEL, IDC_COUNT_EDIT, IDC_DIAMETER_EDIT, IDC_FLASH_EDIT,
+                            IDC_MONITORS_LIST, IDC_SETTINGS_OK};
+    HWND at = GetDlgItem(dialog.window, IDC_SETTINGS_OK);
+    ASSERT_TRUE(at);
+    std::vector<int> order{GetDlgCtrlID(at)};
+    for (size_t i = 1; i < std::size(expected); ++i) {
+        at = GetNextDlgTabItem(dialog.window, at, FALSE);
+        order.push_back(at ? GetDlgCtrlID(at) : 0);
+    }
+    EXPECT_EQ(order, std::vector<int>(std::begin(expected), std::end(expected)));
+    // And backwards from OK: the list comes first.
+    HWND before = GetNextDlgTabItem(dialog.window, GetDlgItem(dialog.window, IDC_SETTINGS_OK), TRUE);
+    EXPECT_EQ(before ? GetDlgCtrlID(before) : 0, IDC_MONITORS_LIST);
 }
 
 // The info dialog's picture control shows bitmap 108 at the bitmap's own size.

@@ -25,7 +25,9 @@ const Entry sevenResources[] = {
     {"info picture", RT_BITMAP, IDB_INFO, 5360},
     {"icon image", RT_ICON, IDI_PLOVATKY_IMAGE, 296},
     {"icon group", RT_GROUP_ICON, IDI_PLOVATKY, 20},
-    {"settings dialog", RT_DIALOG, IDD_SETTINGS, 500},
+    // 500 bytes for the three fields, their labels and the buttons, then 52 for the monitor
+    // list's label and 26 for the list.
+    {"settings dialog", RT_DIALOG, IDD_SETTINGS, 578},
     // The info dialog's size depends on the wording of its credits; checked by the dialog tests.
     {"info dialog", RT_DIALOG, IDD_INFO, 0},
     // Its size depends on the version's texts; checked by the version tests.

@@ -1,5 +1,7 @@
 // The info dialog from its real template, run modally as the saver runs it: where it stands,
 // that it is topmost, and how it ends.
+#include <cstring>
+
 #include "res/resource.h"
 #include "settings/info_dialog.h"
 #include "sim/world.h"
@@ -8,19 +10,24 @@
 namespace settingstest {
 namespace {
 
+// The dialog's subject: the world it reports to and the area it centres on. The world's own
+// field is made larger than the area (as when it spans several monitors), so that a dialog
+// centred on the world's field instead would stand elsewhere.
+sim::World infoWorld;
+InfoDialogSubject subject;
+
 struct InfoDialogTest : ::testing::Test {
     void SetUp() override {
-        saved = sim::world;
-        sim::world.screenWidth = 1024;
-        sim::world.screenHeight = 768;
-        sim::world.infoOpen = 1;  // as the saver sets it just before it opens the dialog
+        infoWorld = sim::World{};
+        infoWorld.screenWidth = 1824;
+        infoWorld.screenHeight = 1000;
+        infoWorld.infoOpen = 1;  // as the saver sets it just before it opens the dialog
+        subject = {&infoWorld, 1024, 768};
     }
-    void TearDown() override { sim::world = saved; }
-    sim::World saved;
 };
 
 INT_PTR RunInfoDialog(const std::function<void(HWND)>& script) {
-    return RunDialog(IDD_INFO, InfoDialogProc, script);
+    return RunDialog(IDD_INFO, InfoDialogProc, reinterpret_cast<LPARAM>(&subject), script);
 }
 
 RECT WindowRect(HWND window) {
@@ -42,16 +49,16 @@ TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::world.screenWidth = c.width;
-        sim::world.screenHeight = c.height;
-        sim::world.infoOpen = 1;
+        subject.areaWidth = c.width;
+        subject.areaHeight = c.height;
+        infoWorld.infoOpen = 1;
         RECT placed{};
         LONG exStyle = 0;
         const INT_PTR result = RunInfoDialog([&](HWND dialog) {
             placed = WindowRect(dialog);
             exStyle = GetWindowLongA(dialog, GWL_EXSTYLE);
             EXPECT_TRUE(IsWindowVisible(dialog));
-            EXPECT_EQ(sim::world.infoOpen, 1) << "opening leaves the flag to the saver";
+            EXPECT_EQ(infoWorld.infoOpen, 1) << "opening leaves the flag to the saver";
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
         EXPECT_EQ(result, IDOK);
@@ -76,15 +83,23 @@ TEST_F(InfoDialogTest, EveryWayOutClearsTheFlagAndEndsWithItsResult) {
         {"IDOK command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }, 1},
         {"IDCANCEL command", [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }, 2},
     };
+    // A second world, as another window's, whose flag the dialog has no business with.
+    sim::World otherWorld{};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::world.infoOpen = 1;
+        infoWorld.infoOpen = 1;
+        otherWorld.infoOpen = 1;
+        const sim::World before = infoWorld;
         const INT_PTR result = RunInfoDialog([&](HWND dialog) {
             SetFocus(GetDlgItem(dialog, IDOK));
             c.end(dialog);
         });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(sim::world.infoOpen, 0);
+        EXPECT_EQ(infoWorld.infoOpen, 0);
+        EXPECT_EQ(otherWorld.infoOpen, 1) << "only the subject's world is told";
+        sim::World expected = before;
+        expected.infoOpen = 0;
+        EXPECT_EQ(std::memcmp(&infoWorld, &expected, sizeof expected), 0) << "the flag is all the dialog changes";
     }
 }
 
@@ -101,11 +116,11 @@ TEST_F(InfoDialogTest, OtherCommandsPlaceTheDialogAgain) {
         EXPECT_EQ(r.right - r.left, 285);
         EXPECT_EQ(r.bottom - r.top, 295);
         EXPECT_TRUE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
-        EXPECT_EQ(sim::world.infoOpen, 1);
+        EXPECT_EQ(infoWorld.infoOpen, 1);
         EXPECT_TRUE(IsWindowVisible(dialog));
     });
     EXPECT_EQ(result, notEnded) << "only OK and Cancel end the dialog";
-    EXPECT_EQ(sim::world.infoOpen, 1);
+    EXPECT_EQ(infoWorld.infoOpen, 1);
 }
 
 // The saver behind the dialog ends when it loses the focus while infoOpen is 0. Closing
@@ -113,7 +128,7 @@ TEST_F(InfoDialogTest, OtherCommandsPlaceTheDialogAgain) {
 int focusLostWhileClosed = 0;
 
 LRESULT CALLBACK BehindWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KILLFOCUS && sim::world.infoOpen == 0) ++focusLostWhileClosed;
+    if (message == WM_KILLFOCUS && infoWorld.infoOpen == 0) ++focusLostWhileClosed;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -164,7 +179,7 @@ TEST_F(InfoDialogTest, ClosingLeavesTheFocusWithTheWindowBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         focusLostWhileClosed = 0;
-        sim::world.infoOpen = 1;
+        infoWorld.infoOpen = 1;
         RunInfoDialog([&](HWND dialog) {
             SetFocus(GetDlgItem(dialog, IDOK));
             c.end(dialog);

@@ -35,8 +35,9 @@ std::optional<Settings> StoredSettings() {
     return s;
 }
 
+// The dialog edits the test's world, as the program's /c mode hands it its own.
 INT_PTR RunSettingsDialog(const std::function<void(HWND)>& script) {
-    return RunDialog(IDD_SETTINGS, SettingsDialogProc, script);
+    return RunDialog(IDD_SETTINGS, SettingsDialogProc, reinterpret_cast<LPARAM>(&world), script);
 }
 
 void PressOk(HWND dialog) {
@@ -270,7 +271,8 @@ TEST_F(SettingsDialogTest, OwnFillingLoadsNothingTypingLoads) {
     std::vector<Call::Kind> atOpen, atClick, atTyping;
     size_t commandsAtOpen = 0, commandsAtClick = 0;
     std::vector<std::pair<WORD, WORD>> typingCommands;
-    const INT_PTR result = RunDialog(IDD_SETTINGS, RecordingSettingsProc, [&](HWND dialog) {
+    const LPARAM edited = reinterpret_cast<LPARAM>(&world);
+    const INT_PTR result = RunDialog(IDD_SETTINGS, RecordingSettingsProc, edited, [&](HWND dialog) {
         atOpen = OpensAndCloses();
         commandsAtOpen = commands.size();
         EXPECT_EQ(ReadFields(dialog), (Fields{"7", "21", "3"}));
@@ -308,7 +310,7 @@ TEST_F(SettingsDialogTest, OwnFillingLoadsNothingTypingLoads) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// With no key to be had, every load shows its two boxes, the save its five, and OK still ends.
+// With no key to be had, every load shows its two boxes, the save its six, and OK still ends.
 // The opening is one load, so it shows exactly two boxes; a background click shows none.
 TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
     faults.open = true;
@@ -339,16 +341,17 @@ TEST_F(SettingsDialogTest, OkEndsTheDialogEvenWhenTheRegistryFailsThroughout) {
     EXPECT_EQ(atOpen, ErrorBoxes(dialogSeen, {openBox, closeBox})) << "exactly two boxes at opening";
     EXPECT_TRUE(atClick.empty()) << "the click's filling loads nothing";
     EXPECT_EQ(shown, (Fields{"32", "50", "0"})) << "the settings kept their values";
-    std::vector<Box> expected = ErrorBoxes(dialogSeen, {openBox, countBox, diameterBox, flashBox, closeBox});
+    std::vector<Box> expected =
+        ErrorBoxes(dialogSeen, {openBox, countBox, diameterBox, flashBox, monitorsBox, closeBox});
     for (const Box& b : ErrorBoxes(dialogSeen, {openBox, closeBox})) expected.push_back(b);
-    EXPECT_EQ(boxes, expected) << "the save's five, then the one load after OK";
+    EXPECT_EQ(boxes, expected) << "the save's six, then the one load after OK";
     EXPECT_EQ(WorldSettings(), (Settings{5, 50, 0})) << "the fields as read at OK";
     EXPECT_FALSE(KeyExists());
 }
 
 TEST_F(SettingsDialogTest, OkEndsTheDialogWhenEveryWriteFails) {
     PutSettings({7, 21, 3});
-    faults.failedSets = countSet | diameterSet | flashSet;
+    faults.failedSets = everySet;
     HWND dialogSeen = nullptr;
     const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
         dialogSeen = dialog;
@@ -356,9 +359,153 @@ TEST_F(SettingsDialogTest, OkEndsTheDialogWhenEveryWriteFails) {
         PressOk(dialog);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(boxes, ErrorBoxes(dialogSeen, {countBox, diameterBox, flashBox}));
+    EXPECT_EQ(boxes, ErrorBoxes(dialogSeen, {countBox, diameterBox, flashBox, monitorsBox}));
     EXPECT_EQ(StoredSettings(), std::optional<Settings>({7, 21, 3}));
     EXPECT_EQ(WorldSettings(), (Settings{7, 21, 3})) << "the load after OK brings back what is stored";
+}
+
+// The monitor list: its choices, what it shows, and what OK, Cancel and a background click do
+// with it.
+
+LRESULT Chosen(HWND dialog) {
+    return SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
+}
+
+std::optional<RawValue> StoredMode() {
+    return GetValue(monitorsName);
+}
+
+TEST_F(SettingsDialogTest, MonitorListHoldsTheFourModesInOrder) {
+    const wchar_t* const expected[] = {
+        L"Jen hlavn\u00ED, ostatn\u00ED \u010Dern\u00E9",
+        L"Ka\u017Ed\u00FD monitor zvl\u00E1\u0161\u0165",
+        L"P\u0159es v\u0161echny monitory",
+        L"Na v\u0161ech stejn\u011B",
+    };
+    std::vector<std::wstring> items;
+    RunSettingsDialog([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
+        ASSERT_NE(list, nullptr);
+        const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t text[64] = {};
+            ASSERT_LT(SendMessageW(list, CB_GETLBTEXTLEN, i, 0), 64);
+            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            items.emplace_back(text);
+        }
+        PressKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(items, std::vector<std::wstring>(std::begin(expected), std::end(expected)));
+}
+
+// The list shows the stored mode from the start; one outside the modes shows the first and
+// stays stored as it is while the dialog is open. OK stores the mode chosen with the other
+// three settings, an out-of-range one as the first mode; Cancel stores nothing.
+TEST_F(SettingsDialogTest, MonitorListShowsTheStoredModeAndOkStoresTheChoice) {
+    struct Case {
+        const char* name;
+        std::optional<RawValue> stored;
+        LRESULT shown;
+        int choice;  // the item the user picks with the keys; -1: none
+        bool ok;     // OK, or else Cancel
+        std::optional<RawValue> storedAfter;
+    } cases[] = {
+        {"nothing stored: the first mode, OK stores it", std::nullopt, 0, -1, true, Dword(0)},
+        {"nothing stored, Cancel stores nothing", std::nullopt, 0, -1, false, std::nullopt},
+        {"1 shown, OK keeps it", Dword(1), 1, -1, true, Dword(1)},
+        {"2 shown, OK keeps it", Dword(2), 2, -1, true, Dword(2)},
+        {"3 shown, 1 chosen, OK stores 1", Dword(3), 3, 1, true, Dword(1)},
+        {"0 shown, 3 chosen, OK stores 3", Dword(0), 0, 3, true, Dword(3)},
+        {"1 shown, 2 chosen, Cancel keeps 1", Dword(1), 1, 2, false, Dword(1)},
+        {"-1 shows the first mode, OK stores 0", Dword(-1), 0, -1, true, Dword(0)},
+        {"4 shows the first mode, OK stores 0", Dword(4), 0, -1, true, Dword(0)},
+        {"0x80000000 shows the first mode, OK stores 0", Dword(static_cast<std::int32_t>(0x80000000u)), 0, -1, true,
+         Dword(0)},
+        {"7 shows the first mode, Cancel keeps 7", Dword(7), 0, -1, false, Dword(7)},
+        {"7 shown as the first, 2 chosen, OK stores 2", Dword(7), 0, 2, true, Dword(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        PutSettings({7, 21, 3});
+        if (c.stored) PutValue(monitorsName, *c.stored);
+        world.monitorMode = 0;  // as the program starts, before its dialog loads
+        LRESULT shown = CB_ERR, chosen = CB_ERR;
+        std::optional<RawValue> storedWhileOpen;
+        const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
+            shown = Chosen(dialog);
+            if (c.choice >= 0) ChooseWithKeys(dialog, IDC_MONITORS_LIST, c.choice);
+            chosen = Chosen(dialog);
+            // Every command loads, the list's own notifications too; none writes.
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4242, 0), 0);
+            storedWhileOpen = StoredMode();
+            if (c.ok) PressOk(dialog);
+            else PressKey(dialog, VK_ESCAPE);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(shown, c.shown) << "at opening";
+        EXPECT_EQ(chosen, c.choice >= 0 ? c.choice : c.shown) << "after the user's choice";
+        EXPECT_EQ(storedWhileOpen, c.stored) << "nothing is written before OK";
+        EXPECT_EQ(StoredMode(), c.storedAfter);
+        const std::optional<Settings> others = StoredSettings();
+        EXPECT_EQ(others, std::optional<Settings>({7, 21, 3})) << "the other three as they were shown";
+        if (c.ok) {
+            EXPECT_EQ(world.monitorMode, c.choice >= 0 ? c.choice : c.shown) << "the load after OK reads it back";
+        }
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// A click on the background puts the mode as last loaded back into the list, whatever the user
+// chose since; a stored mode outside the modes comes back as the first.
+TEST_F(SettingsDialogTest, BackgroundClickPutsTheStoredModeBack) {
+    struct Case {
+        const char* name;
+        std::int32_t stored;
+        int choice;
+        LRESULT shownAfterClick;
+    } cases[] = {
+        {"2, 0 chosen", 2, 0, 2},
+        {"0, 3 chosen", 0, 3, 0},
+        {"3, 1 chosen", 3, 1, 3},
+        {"5 out of range, 1 chosen", 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        PutSettings({7, 21, 3});
+        PutValue(monitorsName, Dword(c.stored));
+        LRESULT chosen = CB_ERR, afterClick = CB_ERR;
+        RunSettingsDialog([&](HWND dialog) {
+            ChooseWithKeys(dialog, IDC_MONITORS_LIST, c.choice);
+            chosen = Chosen(dialog);
+            ClickBackground(dialog);
+            afterClick = Chosen(dialog);
+            PressKey(dialog, VK_ESCAPE);
+        });
+        EXPECT_EQ(chosen, c.choice) << "the user's choice before the click";
+        EXPECT_EQ(afterClick, c.shownAfterClick);
+        EXPECT_EQ(StoredMode(), std::optional<RawValue>(Dword(c.stored)));
+    }
+}
+
+// As for the fields: a click alone reads nothing from the registry; the next command loads the
+// mode stored meanwhile, and the next click shows it.
+TEST_F(SettingsDialogTest, BackgroundClickShowsTheModeAsLastLoaded) {
+    PutSettings({7, 21, 3});
+    PutValue(monitorsName, Dword(1));
+    RunSettingsDialog([](HWND dialog) {
+        EXPECT_EQ(Chosen(dialog), 1);
+        PutValue(monitorsName, Dword(3));
+        ClickBackground(dialog);
+        EXPECT_EQ(Chosen(dialog), 1);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4242, 0), 0);
+        EXPECT_EQ(Chosen(dialog), 1) << "a load leaves the list alone";
+        ClickBackground(dialog);
+        EXPECT_EQ(Chosen(dialog), 3);
+        PressKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(StoredMode(), std::optional<RawValue>(Dword(3)));
 }
 
 }  // namespace

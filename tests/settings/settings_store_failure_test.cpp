@@ -37,18 +37,25 @@ std::vector<FailureCase> FailureCases() {
          {stored.count, sentinels.diameter, stored.flash}, {}},
         {"dialog, close fails", Operation::LoadDialog, closeFails, {closeBox}, stored, {}},
         {"save, open fails: every step fails with its box", Operation::Save, openFails,
-         {openBox, countBox, diameterBox, flashBox, closeBox}, saved, {}},
+         {openBox, countBox, diameterBox, flashBox, monitorsBox, closeBox}, saved, {}},
         {"save, count write fails", Operation::Save, {false, countSet, false}, {countBox}, saved,
-         {diameterName, flashName}},
+         {diameterName, flashName, monitorsName}},
         {"save, diameter write fails", Operation::Save, {false, diameterSet, false}, {diameterBox}, saved,
-         {countName, flashName}},
+         {countName, flashName, monitorsName}},
         {"save, flash write fails", Operation::Save, {false, flashSet, false}, {flashBox}, saved,
-         {countName, diameterName}},
-        {"save, all writes fail", Operation::Save, {false, countSet | diameterSet | flashSet, false},
-         {countBox, diameterBox, flashBox}, saved, {}},
-        {"save, close fails", Operation::Save, closeFails, {closeBox}, saved, {countName, diameterName, flashName}},
+         {countName, diameterName, monitorsName}},
+        {"save, monitor mode write fails", Operation::Save, {false, monitorsSet, false}, {monitorsBox}, saved,
+         {countName, diameterName, flashName}},
+        {"save, monitor mode write and close fail", Operation::Save, {false, monitorsSet, true},
+         {monitorsBox, closeBox}, saved, {countName, diameterName, flashName}},
+        {"save, flash and monitor mode writes fail", Operation::Save, {false, flashSet | monitorsSet, false},
+         {flashBox, monitorsBox}, saved, {countName, diameterName}},
+        {"save, all writes fail", Operation::Save, {false, everySet, false},
+         {countBox, diameterBox, flashBox, monitorsBox}, saved, {}},
+        {"save, close fails", Operation::Save, closeFails, {closeBox}, saved,
+         {countName, diameterName, flashName, monitorsName}},
         {"save, open and close fail", Operation::Save, {true, 0, true},
-         {openBox, countBox, diameterBox, flashBox, closeBox}, saved, {}},
+         {openBox, countBox, diameterBox, flashBox, monitorsBox, closeBox}, saved, {}},
     };
 }
 
@@ -66,10 +73,10 @@ TEST_F(StoreFailureTest, EachFailureShowsItsBoxesAndTheRunGoesOn) {
         faults = c.faults;
 
         switch (c.operation) {
-        case Operation::LoadFullScreen: LoadSettings(owner, LoadForm::FullScreen); break;
-        case Operation::LoadPreview: LoadSettings(owner, LoadForm::Preview); break;
-        case Operation::LoadDialog: LoadSettings(owner, LoadForm::Dialog); break;
-        case Operation::Save: SaveSettings(owner); break;
+        case Operation::LoadFullScreen: LoadSettings(world, owner, LoadForm::FullScreen); break;
+        case Operation::LoadPreview: LoadSettings(world, owner, LoadForm::Preview); break;
+        case Operation::LoadDialog: LoadSettings(world, owner, LoadForm::Dialog); break;
+        case Operation::Save: SaveSettings(world, owner); break;
         }
         faults = Faults{};
 
@@ -99,15 +106,15 @@ TEST_F(StoreFailureTest, EachFailureShowsItsBoxesAndTheRunGoesOn) {
 // The boxes are the only report: the calls that were made, in order, whatever failed.
 TEST_F(StoreFailureTest, SaveAttemptsEveryStepWhateverFailed) {
     faults = Faults{true, 0, true};
-    SaveSettings(nullptr);
+    SaveSettings(world, nullptr);
     std::vector<Call::Kind> kinds;
     std::vector<std::string> names;
     for (const Call& call : calls) {
         kinds.push_back(call.kind);
         names.push_back(call.name);
     }
-    EXPECT_EQ(kinds, (std::vector<Call::Kind>{Call::Create, Call::Set, Call::Set, Call::Set, Call::Close}));
-    EXPECT_EQ(names, (std::vector<std::string>{keyName, countName, diameterName, flashName, ""}));
+    EXPECT_EQ(kinds, (std::vector<Call::Kind>{Call::Create, Call::Set, Call::Set, Call::Set, Call::Set, Call::Close}));
+    EXPECT_EQ(names, (std::vector<std::string>{keyName, countName, diameterName, flashName, monitorsName, ""}));
 }
 
 TEST_F(StoreFailureTest, FailedOpenLeavesNoKeyBehind) {
@@ -126,7 +133,7 @@ TEST_F(StoreFailureTest, FailedOpenLeavesNoKeyBehind) {
 // The full-screen load whose open failed goes no further: no query, no close.
 TEST_F(StoreFailureTest, FullScreenLoadStopsAtAFailedOpen) {
     faults.open = true;
-    LoadSettings(nullptr, LoadForm::FullScreen);
+    LoadSettings(world, nullptr, LoadForm::FullScreen);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, Call::Create);
 }

@@ -74,7 +74,7 @@ TEST_F(StoreTest, LoadTakesWhatTheFormReadsAndLeavesTheRest) {
         boxes.clear();
         calls.clear();
 
-        LoadSettings(reinterpret_cast<HWND>(0x1234), c.form);
+        LoadSettings(world, reinterpret_cast<HWND>(0x1234), c.form);
 
         EXPECT_EQ(WorldSettings(), c.expected);
         EXPECT_TRUE(boxes.empty());
@@ -88,7 +88,7 @@ TEST_F(StoreTest, LoadTakesWhatTheFormReadsAndLeavesTheRest) {
 }
 
 TEST_F(StoreTest, FirstRunCreatesTheEmptyKeyDirectlyUnderTheUsersRoot) {
-    LoadSettings(nullptr, LoadForm::FullScreen);
+    LoadSettings(world, nullptr, LoadForm::FullScreen);
     EXPECT_EQ(WorldSettings(), defaults);
     ASSERT_TRUE(KeyExists());
     EXPECT_TRUE(ValueNames().empty());
@@ -104,15 +104,16 @@ TEST_F(StoreTest, EachFormQueriesItsValuesInOrderWithoutTypeAndWithSizeFour) {
         LoadForm form;
         std::vector<std::string> values;
     } cases[] = {
-        {"full screen", LoadForm::FullScreen, {countName, diameterName, flashName}},
+        {"full screen", LoadForm::FullScreen, {countName, diameterName, flashName, monitorsName}},
         {"preview", LoadForm::Preview, {countName, flashName}},
-        {"dialog", LoadForm::Dialog, {countName, diameterName, flashName}},
+        {"dialog", LoadForm::Dialog, {countName, diameterName, flashName, monitorsName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutSettings({1, 2, 3});
+        PutValue(monitorsName, Dword(1));
         calls.clear();
-        LoadSettings(nullptr, c.form);
+        LoadSettings(world, nullptr, c.form);
 
         ASSERT_EQ(calls.size(), c.values.size() + 2);
         const Call& create = calls.front();
@@ -142,14 +143,14 @@ TEST_F(StoreTest, EachFormQueriesItsValuesInOrderWithoutTypeAndWithSizeFour) {
 TEST_F(StoreTest, TooLongDataFailsTheQueryWithMoreData) {
     PutValue(countName, AnsiString("123456"));
     PutValue(flashName, Binary({1, 2, 3, 4, 5, 6, 7, 8}));
-    LoadSettings(nullptr, LoadForm::Preview);
+    LoadSettings(world, nullptr, LoadForm::Preview);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[1].result, ERROR_MORE_DATA);
     EXPECT_EQ(calls[2].result, ERROR_MORE_DATA);
     EXPECT_EQ(WorldSettings(), defaults);
 }
 
-TEST_F(StoreTest, SaveWritesAllThreeAsDwordsUnderTheExactNames) {
+TEST_F(StoreTest, SaveWritesAllFourAsDwordsUnderTheExactNames) {
     struct Case {
         const char* name;
         Settings settings;
@@ -167,18 +168,19 @@ TEST_F(StoreTest, SaveWritesAllThreeAsDwordsUnderTheExactNames) {
         SetWorldSettings(c.settings);
         calls.clear();
 
-        SaveSettings(nullptr);
+        SaveSettings(world, nullptr);
 
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(WorldSettings(), c.settings) << "a save changes no setting";
         EXPECT_EQ(GetValue(countName), std::optional<RawValue>(Dword(c.settings.count)));
         EXPECT_EQ(GetValue(diameterName), std::optional<RawValue>(Dword(c.settings.diameter)));
         EXPECT_EQ(GetValue(flashName), std::optional<RawValue>(Dword(c.settings.flash)));
-        EXPECT_EQ(ValueNames().size(), 3u);
+        EXPECT_EQ(GetValue(monitorsName), std::optional<RawValue>(Dword(0)));
+        EXPECT_EQ(ValueNames().size(), 4u);
         EXPECT_EQ(settingsKey, nullptr);
-        ASSERT_EQ(calls.size(), 5u);
-        const char* order[] = {countName, diameterName, flashName};
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(calls.size(), 6u);
+        const char* order[] = {countName, diameterName, flashName, monitorsName};
+        for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(calls[i + 1].kind, Call::Set);
             EXPECT_EQ(calls[i + 1].name, order[i]);
             EXPECT_EQ(calls[i + 1].setType, static_cast<DWORD>(REG_DWORD));
@@ -186,15 +188,15 @@ TEST_F(StoreTest, SaveWritesAllThreeAsDwordsUnderTheExactNames) {
         }
 
         SetWorldSettings(sentinels);
-        LoadSettings(nullptr, LoadForm::FullScreen);
+        LoadSettings(world, nullptr, LoadForm::FullScreen);
         EXPECT_EQ(WorldSettings(), c.settings) << "what is saved loads back";
     }
 }
 
 TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
     SetWorldSettings({1, 2, 3});
-    SaveSettings(nullptr);
-    const std::vector<std::string> expected = {countName, diameterName, flashName};
+    SaveSettings(world, nullptr);
+    const std::vector<std::string> expected = {countName, diameterName, flashName, monitorsName};
     std::vector<std::string> names = ValueNames();
     std::sort(names.begin(), names.end());
     std::vector<std::string> sorted = expected;
@@ -204,6 +206,7 @@ TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
     EXPECT_EQ(std::string(countValueName), expected[0]);
     EXPECT_EQ(std::string(diameterValueName), expected[1]);
     EXPECT_EQ(std::string(flashValueName), expected[2]);
+    EXPECT_EQ(std::string(monitorsValueName), expected[3]);
     EXPECT_EQ(std::string(settingsSubkeyName), "ScreenSaver.Plovatky");
 }
 
@@ -211,12 +214,116 @@ TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
 TEST_F(StoreTest, ValueNamesReadAsCzechUnicode) {
     ASSERT_EQ(GetACP(), 1250u) << "the tests must run with a Czech locale";
     SetWorldSettings({1, 2, 3});
-    SaveSettings(nullptr);
+    SaveSettings(world, nullptr);
     std::vector<std::wstring> names = ValueNamesW();
     std::sort(names.begin(), names.end());
-    std::vector<std::wstring> expected = {L"Po\u010Det", L"Pr\u016Fm\u011Br", L"Z\u00E1blesky"};
+    std::vector<std::wstring> expected = {L"Po\u010Det", L"Pr\u016Fm\u011Br", L"Z\u00E1blesky", L"Monitory"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+// The monitor mode as each form loads it: read by the full-screen saver and the dialog, never by
+// the preview (one world whatever the mode); a stored value outside the modes reads as the first
+// mode and stays stored as it is; a value missing or unreadable leaves the mode as it was.
+TEST_F(StoreTest, MonitorModeLoadsInTheFullScreenAndDialogFormsOnly) {
+    struct Case {
+        const char* name;
+        std::optional<RawValue> stored;
+        LoadForm form;
+        std::int32_t before;
+        std::int32_t expected;
+    } cases[] = {
+        {"0, full screen", Dword(0), LoadForm::FullScreen, sentinelMode, 0},
+        {"1, full screen", Dword(1), LoadForm::FullScreen, sentinelMode, 1},
+        {"2, full screen", Dword(2), LoadForm::FullScreen, sentinelMode, 2},
+        {"3, full screen", Dword(3), LoadForm::FullScreen, sentinelMode, 3},
+        {"0, dialog", Dword(0), LoadForm::Dialog, 3, 0},
+        {"1, dialog", Dword(1), LoadForm::Dialog, sentinelMode, 1},
+        {"2, dialog", Dword(2), LoadForm::Dialog, sentinelMode, 2},
+        {"3, dialog", Dword(3), LoadForm::Dialog, sentinelMode, 3},
+        {"-1 reads as 0, full screen", Dword(-1), LoadForm::FullScreen, 2, 0},
+        {"4 reads as 0, full screen", Dword(4), LoadForm::FullScreen, 2, 0},
+        {"7 reads as 0, dialog", Dword(7), LoadForm::Dialog, 3, 0},
+        {"0x80000000 reads as 0, dialog", Dword(static_cast<std::int32_t>(0x80000000u)), LoadForm::Dialog, 1, 0},
+        {"4 bytes of binary taken as a mode", Binary({2, 0, 0, 0}), LoadForm::FullScreen, 0, 2},
+        {"preview reads no mode", Dword(2), LoadForm::Preview, sentinelMode, sentinelMode},
+        {"preview reads no mode, not even one out of range", Dword(7), LoadForm::Preview, 3, 3},
+        {"missing, full screen", std::nullopt, LoadForm::FullScreen, 2, 2},
+        {"missing, dialog", std::nullopt, LoadForm::Dialog, 3, 3},
+        {"missing, the mode untouched whatever it holds", std::nullopt, LoadForm::Dialog, sentinelMode, sentinelMode},
+        {"2 bytes are no mode", Binary({1, 0}), LoadForm::FullScreen, 3, 3},
+        {"2 bytes are no mode, the mode untouched", Binary({1, 0}), LoadForm::Dialog, sentinelMode, sentinelMode},
+        {"a long string is no mode", AnsiString("123456"), LoadForm::Dialog, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        PutSettings({7, 21, 3});
+        if (c.stored) PutValue(monitorsName, *c.stored);
+        SetWorldSettings(sentinels);
+        world.monitorMode = c.before;
+        boxes.clear();
+        calls.clear();
+
+        LoadSettings(world, nullptr, c.form);
+
+        EXPECT_EQ(world.monitorMode, c.expected);
+        EXPECT_EQ(GetValue(monitorsName), c.stored) << "a load leaves the stored value as it lies";
+        EXPECT_TRUE(boxes.empty());
+        size_t modeQueries = 0;
+        for (const Call& call : calls) {
+            EXPECT_NE(call.kind, Call::Set);
+            modeQueries += call.kind == Call::Query && call.name == monitorsName;
+        }
+        EXPECT_EQ(modeQueries, c.form == LoadForm::Preview ? 0u : 1u);
+        // The mode is read on its own: the other settings load as they would without it.
+        const Settings others = c.form == LoadForm::Preview ? Settings{7, sentinels.diameter, 3} : Settings{7, 21, 3};
+        EXPECT_EQ(WorldSettings(), others);
+    }
+}
+
+// The mode is written fourth, after the flash, as a REG_DWORD under the name's exact bytes
+// ("Monitory" is the same in code page 1250 as in ASCII), and loads back as saved.
+TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::optional<std::int32_t> storedBefore;
+    } cases[] = {
+        {"0 into a new key", 0, std::nullopt},
+        {"1 over 3", 1, 3},
+        {"2 over an out-of-range 7", 2, 7},
+        {"3 over 0", 3, 0},
+    };
+    EXPECT_EQ(std::string(monitorsName), "Monitory");
+    EXPECT_EQ(std::string(monitorsValueName), std::string(monitorsName)) << "the program's name is the same bytes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteKey();
+        if (c.storedBefore) PutValue(monitorsName, Dword(*c.storedBefore));
+        SetWorldSettings({5, 20, 3});
+        world.monitorMode = c.mode;
+        calls.clear();
+
+        SaveSettings(world, nullptr);
+
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(world.monitorMode, c.mode) << "a save changes no setting";
+        EXPECT_EQ(GetValue(monitorsName), std::optional<RawValue>(Dword(c.mode)));
+        ASSERT_EQ(calls.size(), 6u);
+        const Call& set = calls[4];
+        EXPECT_EQ(set.kind, Call::Set);
+        EXPECT_EQ(calls[3].name, flashName) << "the flash is written just before";
+        EXPECT_EQ(set.name, std::string("\x4D\x6F\x6E\x69\x74\x6F\x72\x79", 8));
+        EXPECT_EQ(set.setType, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(set.setSize, 4u);
+        EXPECT_EQ(set.result, ERROR_SUCCESS);
+        EXPECT_EQ(calls[5].kind, Call::Close);
+
+        world.monitorMode = sentinelMode;
+        LoadSettings(world, nullptr, LoadForm::FullScreen);
+        EXPECT_EQ(world.monitorMode, c.mode) << "what is saved loads back";
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace settingstest {
 
+sim::World world;
 std::vector<Box> boxes;
 std::vector<Call> calls;
 Faults faults;
@@ -25,13 +26,13 @@ void PrintTo(const Box& b, std::ostream* os) {
 }
 
 Settings WorldSettings() {
-    return {sim::world.bubbleCount, sim::world.diameter, sim::world.flashDuration};
+    return {world.bubbleCount, world.diameter, world.flashDuration};
 }
 
 void SetWorldSettings(const Settings& s) {
-    sim::world.bubbleCount = s.count;
-    sim::world.diameter = s.diameter;
-    sim::world.flashDuration = s.flash;
+    world.bubbleCount = s.count;
+    world.diameter = s.diameter;
+    world.flashDuration = s.flash;
 }
 
 RawValue Dword(std::int32_t v) {
@@ -90,7 +91,7 @@ LONG WINAPI RecordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const B
     c.setType = type;
     c.setSize = size;
     const unsigned bit = c.name == countName ? countSet : c.name == diameterName ? diameterSet
-                       : c.name == flashName ? flashSet : 0;
+                       : c.name == flashName ? flashSet : c.name == monitorsName ? monitorsSet : 0;
     c.result = (faults.failedSets & bit) ? ERROR_ACCESS_DENIED
                                                 : realRegistry.regSetValueExA(key, name, reserved, type, data, size);
     calls.push_back(c);
@@ -186,8 +187,8 @@ void SettingsTest::SetUp() {
     StaleKey();
     DeleteKey();
     ASSERT_FALSE(KeyExists()) << "the key of an earlier run could not be removed";
+    world = sim::World{};
     SetWorldSettings(defaults);
-    sim::world.infoOpen = 0;
     // Every call is recorded; no box is ever shown for real, it would wait for a user.
     registrySeam = {&RecordCreate, &RecordQuery, &RecordSet, &RecordClose};
     messageBoxSeam = {&RecordBox};
@@ -247,12 +248,12 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-INT_PTR RunDialog(int templateId, DLGPROC proc, const std::function<void(HWND)>& script) {
+INT_PTR RunDialog(int templateId, DLGPROC proc, LPARAM init, const std::function<void(HWND)>& script) {
     currentScript = &script;
     scriptWaits = 0;
     scriptTimer = SetTimer(nullptr, 0, 10, ScriptTick);
     const INT_PTR result =
-        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, proc, 0);
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, proc, init);
     KillTimer(nullptr, scriptTimer);
     KillTimer(nullptr, watchdogTimer);
     watchdogTimer = 0;
@@ -295,14 +296,21 @@ void PressKey(HWND dialog, WPARAM key) {
 }
 
 void ClickBackground(HWND dialog) {
-    // Between OK and Cancel, below the fields and labels: the dialog's own surface.
-    RECT r{93, 80, 93, 80};
+    // Between OK and Cancel, below the fields, labels and the monitor list: the dialog's own surface.
+    RECT r{93, 99, 93, 99};
     MapDialogRect(dialog, &r);
     const LPARAM at = MAKELPARAM(r.left, r.top);
     EXPECT_EQ(ChildWindowFromPoint(dialog, POINT{r.left, r.top}), dialog) << "the point is not on the background";
     PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(dialog, WM_LBUTTONUP, 0, at);
     Pump(dialog);
+}
+
+void ChooseWithKeys(HWND dialog, int list, int item) {
+    SetFocus(GetDlgItem(dialog, list));
+    Pump(dialog);
+    PressKey(dialog, VK_HOME);
+    for (int i = 0; i < item; ++i) PressKey(dialog, VK_DOWN);
 }
 
 void ClickWithMouse(HWND dialog, int dialogX, int dialogY) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "registry_names.h"
+#include "sim/world.h"
 
 namespace settingstest {
 
@@ -21,6 +22,7 @@ inline constexpr auto& keyName = testsupport::settingsKeyName;
 inline constexpr auto& countName = testsupport::countValueName;
 inline constexpr auto& diameterName = testsupport::diameterValueName;
 inline constexpr auto& flashName = testsupport::flashValueName;
+inline constexpr auto& monitorsName = testsupport::monitorsValueName;
 
 // The box texts, code page 1250 bytes.
 inline constexpr char boxCaption[] = "Registr";
@@ -29,6 +31,7 @@ inline constexpr char closeBox[] = "Nepovedlo se uzav\xF8\xEDt kl\xED\xE8";
 inline constexpr char countBox[] = "Hodnotu <NumOfBubbles> nelze zapsat";
 inline constexpr char diameterBox[] = "Hodnotu <D> nelze zapsat";
 inline constexpr char flashBox[] = "Hodnotu <osvit> nelze zapsat";
+inline constexpr char monitorsBox[] = "Hodnotu <Monitory> nelze zapsat";
 
 struct Settings {
     std::int32_t count;
@@ -43,8 +46,15 @@ constexpr Settings defaults{32, 50, 0};
 constexpr Settings sentinels{static_cast<std::int32_t>(0xDEADBEEF), static_cast<std::int32_t>(0xDEADBEEF),
                              static_cast<std::int32_t>(0xDEADBEEF)};
 
+// The world the store loads into and saves from, and the settings dialog edits: the test's own.
+extern sim::World world;
+
+// The three numeric settings of the world; its monitor mode is looked at on its own.
 Settings WorldSettings();
 void SetWorldSettings(const Settings& s);
+
+// A monitor mode that a load must leave alone.
+constexpr std::int32_t sentinelMode = static_cast<std::int32_t>(0xDEADBEEF);
 
 // One value as it lies in the registry.
 struct RawValue {
@@ -60,7 +70,7 @@ bool KeyExists();
 void DeleteKey();
 // Creates the key (empty unless values are given) with the test's own, real registry calls.
 void PutValue(const char* name, const RawValue& value);
-void PutSettings(const Settings& s);
+void PutSettings(const Settings& s);  // the three numeric values; the monitor mode stays unstored
 std::optional<RawValue> GetValue(const char* name);
 std::vector<std::string> ValueNames();    // ANSI names, in the key's order
 std::vector<std::wstring> ValueNamesW();  // the same names as Unicode
@@ -101,12 +111,13 @@ struct Faults {
     bool close = false;               // RegCloseKey closes the key but reports failure
 };
 extern Faults faults;
-constexpr unsigned countSet = 1, diameterSet = 2, flashSet = 4;
+constexpr unsigned countSet = 1, diameterSet = 2, flashSet = 4, monitorsSet = 8;
+constexpr unsigned everySet = countSet | diameterSet | flashSet | monitorsSet;
 
 // A handle that was valid once and has been closed: what a failed open must not leave behind.
 HKEY StaleKey();
 
-// Owns the registry key, the world's settings, the seam and the recorders for one test.
+// Owns the registry key, the test's world, the seam and the recorders for one test.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -116,10 +127,11 @@ protected:
 // A top-level window to own the boxes.
 HWND MakeOwner();
 
-// Runs a dialog modally as the program does and runs script inside its modal loop once it is up.
+// Runs a dialog modally as the program does, with init as its initialisation value, and runs
+// script inside its modal loop once it is up.
 // Returns what DialogBoxParamA returned, or notEnded when the script left the dialog open.
 constexpr INT_PTR notEnded = 0x7E57;
-INT_PTR RunDialog(int templateId, DLGPROC proc, const std::function<void(HWND)>& script);
+INT_PTR RunDialog(int templateId, DLGPROC proc, LPARAM init, const std::function<void(HWND)>& script);
 
 // Hands what is queued to the dialog's own loop handling, as the modal loop would.
 void Pump(HWND dialog);
@@ -127,6 +139,8 @@ std::string FieldText(HWND dialog, int field);
 void TypeInto(HWND dialog, int field, const char* keys);  // keystrokes at the end of the field
 void PressKey(HWND dialog, WPARAM key);                   // to the control with the focus
 void ClickBackground(HWND dialog);                        // left press and release between the buttons
+// The monitor list's choice as the user makes it: the keys Home and Down to the given item.
+void ChooseWithKeys(HWND dialog, int list, int item);
 // A real left click with the pointer, at a point given in the dialog's units.
 void ClickWithMouse(HWND dialog, int dialogX, int dialogY);
 

@@ -172,7 +172,9 @@ public:
     std::map<std::string, double> nsPerIteration;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            nsPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();  // ns, the default unit
+            // CPU time, ns (the default unit): the share of a frame the tick itself takes, which a
+            // busy machine does not change the way it stretches the wall clock.
+            nsPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

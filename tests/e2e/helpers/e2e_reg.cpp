@@ -1,7 +1,7 @@
 // e2e-reg: sets, lists and removes the saver's registry values from outside, with the ANSI API.
 //   e2e-reg delete                      removes HKCU\ScreenSaver.Plovatky with all its values
 //   e2e-reg dump                        one line per value: name type size data-hex [number]
-//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash or a literal name
+//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash, monitors or a literal name
 //   e2e-reg string NAME TEXT            REG_SZ with its terminator
 //   e2e-reg binary NAME HEX             REG_BINARY of the given bytes (any length, also 0)
 //   e2e-reg lock | unlock               makes the key unavailable for writing, and back
