@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs in a box of their own (scripts/run,
 # scripts/bench, tools/crash-loop): the box is scripts/lib/wine_box.py, this only brings its
 # variables into the calling shell.

@@ -100,11 +100,24 @@ def quiet(argv, env, timeout=WINE_TIMEOUT):
         raise RuntimeError("%s did not end within %s s" % (" ".join(argv), timeout)) from None
 
 
+def end_process(process, seconds=10):
+    """Ends a process that we started, by its own process id: asked first, then killed."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(seconds)
+
+
 def _start_time(pid):
-    """The start time of a process in clock ticks since boot, or None when it has gone."""
+    """The start time of a process in clock ticks since boot, or None when it has gone (a
+    zombie has gone too: no one may reap the orphan of another process)."""
     try:
         with open("/proc/%d/stat" % pid) as f:
-            return int(f.read().rsplit(")", 1)[1].split()[19])
+            fields = f.read().rsplit(")", 1)[1].split()
+        return None if fields[0] == "Z" else int(fields[19])
     except (OSError, IndexError, ValueError):
         return None
 
@@ -179,13 +192,7 @@ class XServer:
 
     def stop(self):
         if self.proc is not None:
-            if self.proc.poll() is None:
-                self.proc.terminate()
-                try:
-                    self.proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    self.proc.kill()
-                    self.proc.wait(timeout=10)
+            end_process(self.proc)
             return
         # Not our child: it cannot be waited for, so poll until it has gone. A process of the
         # same number started later is someone else's and is left alone.
@@ -519,16 +526,12 @@ def _run(args, command):
             return 127
         return child.wait()
     finally:
-        # Ended once, whatever else arrives meanwhile.
+        # Ended once, whatever else arrives meanwhile. Not ignored: what the stop starts
+        # would inherit that.
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(number, signal.SIG_IGN)
-        if child is not None and child.poll() is None:
-            child.terminate()
-            try:
-                child.wait(10)
-            except subprocess.TimeoutExpired:
-                child.kill()
-                child.wait(10)
+            signal.signal(number, lambda *_: None)
+        if child is not None:
+            end_process(child)
         box.stop()
         shutil.rmtree(directory, ignore_errors=True)
 
