@@ -434,7 +434,8 @@ class WineBox:
 
     def state(self):
         """What another process needs to stop this box."""
-        return dict(prefix=self.prefix, kept=self.kept, work=self.work, env={k: self.env[k] for k in self.shell_names() if k in self.env},
+        return dict(prefix=self.prefix, kept=self.kept, work=self.work,
+                    env={k: self.env[k] for k in self.shell_names() if k in self.env},
                     servers=[s.state() for s in self.screen.servers])
 
     @classmethod
