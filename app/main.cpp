@@ -1,6 +1,7 @@
 // The program's entry point: single-instance test, then one run mode chosen by the command line.
 #include <windows.h>
 
+#include "app/dpi_awareness.h"
 #include "app/mode_letter.h"
 #include "app/preview_window.h"
 #include "app/process_start.h"
@@ -27,6 +28,7 @@ int RunSettings() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    DeclareDpiAwareness();
     SetProcessStartValues();
 
     instanceMutex = CreateMutexA(nullptr, TRUE, instanceMutexName);

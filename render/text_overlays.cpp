@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "render/display_scale.h"
 #include "render/gdi_seam.h"
 
 namespace {
@@ -34,11 +35,22 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
         w.stuckCount, minutes);
 }
 
-void DrawCaption(HDC dc, RECT layout) {
+namespace {
+
+// A stock font is made for the system's DPI; a window on a monitor of another scale gets its
+// font that much larger or smaller.
+void ScaleFontHeight(LOGFONTA& font, std::int32_t dpi) {
+    font.lfHeight = ScaleRounded(font.lfHeight, dpi, SystemDpi());
+}
+
+}  // namespace
+
+void DrawCaption(HDC dc, RECT layout, std::int32_t dpi) {
     // The stock GUI font's height, weight and character set, in another face.
     LOGFONTA captionLogFont;
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof captionLogFont, &captionLogFont);
     lstrcpyA(captionLogFont.lfFaceName, captionFace);
+    ScaleFontHeight(captionLogFont, dpi);
     HFONT captionFont = gdiSeam.createFontIndirectA(&captionLogFont);
 
     SetTextColor(dc, captionColour);
@@ -52,9 +64,23 @@ void DrawCaption(HDC dc, RECT layout) {
     }
 }
 
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout) {
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi) {
     SetTextColor(dc, overlayColour);
     SetBkMode(dc, TRANSPARENT);
+    // The DC's own font, the system font, as it is at the system's DPI; at another it is made
+    // anew in the scaled height for this text alone.
+    HFONT scaled = nullptr;
+    if (dpi != SystemDpi()) {
+        LOGFONTA logFont;
+        GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+        ScaleFontHeight(logFont, dpi);
+        scaled = gdiSeam.createFontIndirectA(&logFont);
+    }
+    HGDIOBJ savedFont = scaled != nullptr ? SelectObject(dc, scaled) : nullptr;
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
     DrawTextA(dc, text, -1, &layout, 0);
+    if (scaled != nullptr) {
+        SelectObject(dc, savedFont);
+        gdiSeam.deleteObject(scaled);
+    }
 }

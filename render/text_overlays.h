@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "sim/world.h"
 
@@ -19,9 +20,10 @@ inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t overlayTextLongest = 417;
 
 // Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
-// client area; an empty rectangle shows nothing.
-void DrawCaption(HDC dc, RECT layout);
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout);
+// client area; an empty rectangle shows nothing. Their fonts are the system's, scaled from the
+// system's DPI to the window's.
+void DrawCaption(HDC dc, RECT layout, std::int32_t dpi = 96);
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi = 96);
 
 // Formats the four lines of the test overlay for a world; returns the length written
 // (without the terminator), as snprintf does.
