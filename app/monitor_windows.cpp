@@ -210,32 +210,44 @@ void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
     if (made) RaiseMainWindow();
 }
 
+// The monitor of the new layout that a window goes on with: the one in the same place, else the
+// one of its number if it kept its size (it moved); -1 when its monitor is gone, resized or
+// scaled anew. Either must still have the scale the window was made for.
+int FollowedMonitor(const MonitorLayout& layout, const View& view, const bool* claimed) {
+    for (int k = 1; k < layout.count; ++k) {
+        if (!claimed[k] && NeedsWindow(layout, k) && EqualRect(&layout.monitors[k].area, &view.area) &&
+            layout.monitors[k].dpi == view.surface.dpi) {
+            return k;
+        }
+    }
+    const int k = view.monitor;
+    if (NeedsWindow(layout, k) && !claimed[k] && SameMonitor(layout.monitors[k], view)) return k;
+    return -1;
+}
+
 void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed) {
     const RECT& primary = layout.monitors[0].area;
-    bool changed = false;
+    bool claimed[viewsMax] = {};
     // A window whose monitor kept its size moves with it and keeps its world; the others go.
     for (int i = viewCount - 1; i >= 1; --i) {
         View& view = views[i];
-        const int k = view.monitor;
-        if (!NeedsWindow(layout, k) || !SameMonitor(layout.monitors[k], view)) {
+        const int k = FollowedMonitor(layout, view, claimed);
+        if (k < 0) {
             CloseView(i);
-            changed = true;
             continue;
         }
+        claimed[k] = true;
         const RECT& area = layout.monitors[k].area;
+        view.monitor = k;
         view.area = area;
         if (view.kind == ViewKind::Bubbles && !view.stepsWorld) SpanningOrigin(view, area, layout.bounds);
         SetWindowPos(view.window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         FitWindowRegion(view.window, area, primary);
-        changed = true;
     }
     for (int k = 1; k < layout.count; ++k) {
-        if (!NeedsWindow(layout, k)) continue;
-        bool covered = false;
-        for (int i = 1; i < viewCount; ++i) covered = covered || views[i].monitor == k;
-        if (!covered && CoverMonitor(layout, k, seed)) changed = true;
+        if (NeedsWindow(layout, k) && !claimed[k]) CoverMonitor(layout, k, seed);
     }
-    if (changed) RaiseMainWindow();
+    if (viewCount > 1) RaiseMainWindow();
     RedrawAllViewsNext();
 }
 

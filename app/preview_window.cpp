@@ -68,8 +68,9 @@ void StartPreviewTimer(sim::World&, void* window) {
 // The world for a client area of the given logical size, started afresh.
 void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
     sim::World& w = MainView().world;
+    // Every bubble parked again: a small world after a large one must not take over its bubbles.
+    sim::InitWorld(w, width, height);
     if (IsLargePreview(width, height)) {
-        sim::InitWorld(w, width, height);
         sim::StartFullScreenWorld(w, {LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     } else {
         sim::StartPreviewWorld(w, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
@@ -219,11 +220,18 @@ int RunPreview() {
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
     WatchDisplayPower(mainWindow);
+    // Under Wine a host whose process is killed takes this child window with it unannounced:
+    // no WM_DESTROY comes, and the window's timer goes with it, so no tick would notice. A
+    // timer of the thread's own keeps the loop waking, and a window found gone ends the preview
+    // as its destruction would have: through the quit message, so that none is left queued.
+    const UINT_PTR watchTimer = SetTimer(nullptr, 0, frameTimerPeriod, nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+        if (!IsWindow(mainWindow)) PostQuitMessage(0);
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    KillTimer(nullptr, watchTimer);
     StopWatchingDisplayPower();
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "app/views.h"
 #include "app_test_support.h"
 #include "render/shell_handles.h"
+#include "sim/step.h"
 #include "sim/world.h"
 
 namespace {
@@ -500,3 +501,101 @@ TEST_F(MonitorWindowsTest, AWindowsClientPositionCountsAtItsPlaceOnTheScreen) {
 }
 
 }  // namespace
+
+// The monitors change while the saver runs: the layout after the change, in Windows' order.
+// "left" keeps its size and moves down, "above" is gone, "right" grows, "below" is new (and
+// takes the number "above" had, in another size); the inside and overlapping ones stay.
+struct ChangedMonitor {
+    const char* name;
+    RECT area;
+    int before;  // its index among the others before the change, -1 for a new one
+    bool keepsItsWindow;
+};
+
+TEST_F(MonitorWindowsTest, AfterAChangeWindowsFollowTheirMonitorsAndOnlyChangedAreasStartAfresh) {
+    const std::vector<ChangedMonitor> after = {
+        {"left, moved down, same size", {-800, 300, 0, 900}, 0, true},
+        {"wholly inside the primary", {100, 100, 500, 400}, 2, false},
+        {"overlapping as before", others[3].area, 3, true},
+        {"below, new", {0, height, 1024, height + 600}, -1, false},
+        {"right, grown", {width, 0, width + 1024, 768}, 4, false},
+    };
+    for (const ModeCase& m : modeCases) {
+        SCOPED_TRACE(m.name);
+        StartRun(m.mode, true);
+        std::vector<View*> shown = ViewsOfOthers();
+        // Some steps of every world of its own, so that a world started afresh would show.
+        for (int t = 0; t < 40; ++t) {
+            for (int i = 0; i < viewCount; ++i) {
+                if (views[i].stepsWorld) sim::StepWorld(views[i].world);
+            }
+        }
+        std::vector<HWND> before;
+        std::vector<sim::World> worlds;
+        for (View* v : shown) {
+            before.push_back(v != nullptr ? v->window : nullptr);
+            worlds.push_back(v != nullptr ? v->world : sim::World{});
+        }
+
+        MonitorLayout changed;
+        changed.monitors[0] = Primary(0, 0, width, height);
+        for (const ChangedMonitor& c : after) changed.monitors[++changed.count] = {c.area, false};
+        ++changed.count;
+        OrderMonitors(changed);
+        FollowMonitorLayout(changed, RunSeed());
+        DispatchPending();
+
+        // The gone and the resized monitors' windows are gone.
+        EXPECT_FALSE(IsWindow(before[1])) << "above: its monitor is gone";
+        EXPECT_FALSE(IsWindow(before[4])) << "right: its monitor changed its size";
+        int windows = 0;
+        for (int k = 1; k < changed.count; ++k) {
+            const RECT& area = changed.monitors[k].area;
+            SCOPED_TRACE(Describe(area));
+            View* view = nullptr;
+            for (int i = 1; i < viewCount; ++i) {
+                if (views[i].monitor == k) view = &views[i];
+            }
+            if (RectInside(area, changed.monitors[0].area)) {
+                EXPECT_EQ(view, nullptr) << "no window inside the primary";
+                continue;
+            }
+            ASSERT_NE(view, nullptr) << "every monitor outside the primary is covered";
+            ++windows;
+            made.push_back(view->window);
+            RECT rect = {};
+            GetWindowRect(view->window, &rect);
+            EXPECT_EQ(Describe(rect), Describe(area)) << "the window lies exactly on its monitor";
+            EXPECT_EQ(Describe(view->area), Describe(area));
+            char className[64] = {};
+            GetClassNameA(view->window, className, sizeof className);
+            EXPECT_STREQ(className, m.className);
+            EXPECT_EQ(view->kind, m.kind);
+            EXPECT_TRUE(IsBelow(view->window, main)) << "the main window stays on top";
+            for (const ChangedMonitor& c : after) {
+                if (Describe(c.area) != Describe(area) || c.before < 0) continue;
+                EXPECT_EQ(view->window == before[c.before], c.keepsItsWindow) << c.name;
+                if (m.mode == MonitorMode::EachOwn && c.keepsItsWindow) {
+                    const sim::World& was = worlds[c.before];
+                    EXPECT_EQ(view->world.randState, was.randState) << c.name << ": its world goes on untouched";
+                    EXPECT_EQ(view->world.spawnedCount, was.spawnedCount) << c.name;
+                    EXPECT_EQ(view->world.bubbles[0].left, was.bubbles[0].left) << c.name;
+                    EXPECT_EQ(view->world.bubbles[0].top, was.bubbles[0].top) << c.name;
+                }
+            }
+            if (m.mode == MonitorMode::EachOwn) {
+                EXPECT_EQ(view->shownWorld, &view->world) << "a moved entry still draws its own world";
+                EXPECT_EQ(view->world.screenWidth, area.right - area.left);
+                EXPECT_EQ(view->world.screenHeight, area.bottom - area.top);
+            }
+            if (m.mode == MonitorMode::Spanning) {
+                EXPECT_EQ(view->surface.originX, area.left - changed.bounds.left);
+                EXPECT_EQ(view->surface.originY, area.top - changed.bounds.top);
+            }
+            EXPECT_TRUE(view->surface.wholeFrameNext || view->kind == ViewKind::Black) << "a whole frame next";
+        }
+        EXPECT_EQ(viewCount, 1 + windows) << "no entry left over";
+        EXPECT_FALSE(Stopped()) << "the change ended nothing";
+        EndRun();
+    }
+}

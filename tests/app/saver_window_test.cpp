@@ -116,9 +116,12 @@ TEST_F(SaverWindowTest, CreationLoadsTheSettingsBeforeDerivingTheSizes) {
 }
 
 TEST_F(SaverWindowTest, CreationSeedsStartsTheTimerAndMakesTheSurfacesWithoutDrawing) {
+    // A known position first: a process may read a stale one until Wine has seen the pointer
+    // over one of its windows, and the window made below would show it the real one.
+    const POINT pointer{321, 234};
+    SetCursorPos(pointer.x, pointer.y);
+    DispatchPending();
     const DWORD before = GetTickCount();
-    POINT pointer{};
-    GetCursorPos(&pointer);
     startCursor = {-12345, -12345};
     CreateWindowUnderTest();
     const DWORD after = GetTickCount();

@@ -29,6 +29,8 @@ GROUPS = {
     "bad_input": "test_bad_input",
     "install": "test_install",
     "two_monitors": "test_two_monitors",
+    "monitor_modes": "test_monitor_modes",
+    "changes": "test_changes",
 }
 
 

@@ -14,6 +14,10 @@ KEY_CASES = [
     ("shift released", [("key", "shift")], True),
     ("letter held down", [("keydown", "a")], False),
     ("letter held, then released", [("keydown", "a"), ("keyup", "a")], True),
+    # Alt and the letter come as system keys, and the release of Alt after them as a plain one.
+    ("Alt+A released", [("key", "alt+a")], True),
+    # Alone, Alt comes and goes as a system key: the release of no press of the saver's.
+    ("Alt pressed and released alone", [("key", "Alt_L")], False),
 ]
 
 # Pointer positions, relative to where it stood at the start, visited in order.

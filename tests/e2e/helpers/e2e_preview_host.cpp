@@ -2,10 +2,18 @@
 // starts the saver as a preview inside it, reports the preview window it made, then ends it
 // as the system does (by destroying the parent) and prints the saver's exit code.
 //   e2e-preview-host [--size WxH] [--desktop] [--dead] [--hold MS] [--hold-file PATH]
-//                    [--timeout MS] SCR
-//   --desktop    the parent is this desktop's window; the preview is then ended with WM_CLOSE
-//   --dead       the handle passed is that of a window already destroyed
-//   --hold-file  keeps the preview running until the file exists (or the timeout passes)
+//                    [--resize WxH[@MS]]... [--keep-running] [--timeout MS] SCR
+//   --desktop       the parent is this desktop's window; the preview is then ended with WM_CLOSE
+//   --dead          the handle passed is that of a window already destroyed
+//   --hold-file     keeps the preview running until the file exists (or the timeout passes)
+//   --resize        once the preview is there, the parent's client area becomes WxH (not with
+//                   --desktop: a desktop changes size with the display mode), in the
+//                   order given; after each, waits until the preview's window has that size
+//                   too (or the timeout passes), prints "resized WxH child=W,H", then holds
+//                   MS ms (default 0) with the preview running
+//   --keep-running  after the preview is reported, never ends it: the host waits to be killed
+#include <vector>
+
 #include "helper_common.h"
 
 namespace {
@@ -26,6 +34,30 @@ HWND MakeParent(int width, int height) {
                            height, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
+struct Resize {
+    int width = 0, height = 0;
+    DWORD holdMs = 0;
+};
+
+// The preview's client area; 0 x 0 when it has no window.
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return {0, 0};
+    return {client.right, client.bottom};
+}
+
+void ResizeParent(HWND parent, HWND child, const Resize& step, DWORD timeoutMs) {
+    SetWindowPos(parent, nullptr, 0, 0, step.width, step.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    e2e::PumpUntil(timeoutMs, [&] {
+        const SIZE size = ClientSize(child);
+        return size.cx == step.width && size.cy == step.height;
+    });
+    const SIZE size = ClientSize(child);
+    std::printf("resized %dx%d child=%ld,%ld\n", step.width, step.height, size.cx, size.cy);
+    std::fflush(stdout);
+    e2e::PumpUntil(step.holdMs, [] { return false; });
+}
+
 bool FileExists(const std::string& path) {
     return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -34,7 +66,8 @@ bool FileExists(const std::string& path) {
 
 int main(int argc, char** argv) {
     int width = 200, height = 150;
-    bool desktop = false, dead = false;
+    bool desktop = false, dead = false, keepRunning = false;
+    std::vector<Resize> resizes;
     DWORD holdMs = 300, timeoutMs = 10000;
     std::string holdFile, scr;
     for (int i = 1; i < argc; ++i) {
@@ -46,7 +79,17 @@ int main(int argc, char** argv) {
         else if (option == "--hold" && more) holdMs = std::strtoul(argv[++i], nullptr, 0);
         else if (option == "--hold-file" && more) holdFile = argv[++i];
         else if (option == "--timeout" && more) timeoutMs = std::strtoul(argv[++i], nullptr, 0);
-        else scr = argv[i];
+        else if (option == "--keep-running") keepRunning = true;
+        else if (option == "--resize" && more) {
+            Resize step;
+            unsigned long hold = 0;
+            if (std::sscanf(argv[++i], "%dx%d@%lu", &step.width, &step.height, &hold) < 2) {
+                std::printf("usage error at %s\n", argv[i]);
+                return 2;
+            }
+            step.holdMs = hold;
+            resizes.push_back(step);
+        } else scr = argv[i];
     }
     if (scr.empty()) {
         std::printf("usage error\n");
@@ -96,6 +139,15 @@ int main(int argc, char** argv) {
         std::printf("nochild\n");
     }
     std::fflush(stdout);
+
+    if (child != nullptr && !desktop) {
+        for (const Resize& step : resizes) ResizeParent(parent, child, step, timeoutMs);
+    }
+    if (keepRunning) {
+        std::printf("holding\n");
+        std::fflush(stdout);
+        e2e::PumpUntil(INFINITE, [] { return false; });
+    }
 
     e2e::PumpUntil(holdFile.empty() ? holdMs : timeoutMs, [&] { return FileExists(holdFile) || exited(); });
     std::printf("alive-before-end=%d\n", exited() ? 0 : 1);

@@ -103,4 +103,23 @@ inline void PrintWindow(const char* tag, HWND window) {
     std::fflush(stdout);
 }
 
+inline BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        std::printf("monitor %ld,%ld,%ld,%ld primary=%d\n", r.left, r.top, r.right, r.bottom,
+                    (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
+    }
+    return TRUE;
+}
+
+// The monitors the system reports, one line each ("monitor L,T,R,B primary=0|1"), then
+// their count ("count N").
+inline void PrintMonitors() {
+    EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
+    std::printf("count %d\n", GetSystemMetrics(SM_CMONITORS));
+    std::fflush(stdout);
+}
+
 }  // namespace e2e
