@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/preview_window.h"
 #include "app/saver_rules.h"
 #include "app/saver_window.h"
 #include "app/views.h"
@@ -178,6 +181,7 @@ TEST_F(ScaledDisplay, EveryBubbleIsDrawnAtItsLogicalPlaceTimesTheScale) {
         // Nothing of the glint beyond that size.
         EXPECT_NE(at(p.glintX + glintWidth, p.glintY + glintHeight - 1), RGB(255, 255, 255));
     }
+    std::printf("checked %d bubbles at %d dpi\n", checked, dpi);
     EXPECT_GE(checked, 3) << "too few bubbles stood alone to be checked";
 }
 
@@ -202,6 +206,85 @@ TEST_F(ScaledDisplay, ThePointerMustMoveFiveLogicalPixelsSideways) {
         SendMessageA(window, WM_MOUSEMOVE, 0, Position(startCursor.x + c.dx, startCursor.y + 50));
         EXPECT_EQ(DispatchPending(), c.ends) << "a move of " << c.dx << " pixels at " << dpi << " DPI";
     }
+}
+
+// The system moves the window to a monitor of another scale: the window takes the suggested
+// rectangle, and its world starts afresh at the size of the monitor in the new logical pixels.
+TEST_F(ScaledDisplay, ADpiChangeRefitsTheWindowAndStartsTheWorldAtTheNewScale) {
+    const int newDpi = dpi == 96 ? 144 : 96;
+    for (int t = 0; t < 100; ++t) SendMessageA(window, WM_TIMER, 1, 0);
+    ASSERT_GT(MainView().world.spawnProgress, 0);
+    RECT suggested = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_EQ(SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested)), 0);
+    const View& main = MainView();
+    EXPECT_EQ(main.surface.dpi, newDpi);
+    EXPECT_EQ(main.world.screenWidth, MulDiv(suggested.right, 96, newDpi));
+    EXPECT_EQ(main.world.screenHeight, MulDiv(suggested.bottom, 96, newDpi));
+    EXPECT_EQ(main.world.spawnProgress, 0) << "the bubbles enter afresh";
+    EXPECT_EQ(main.world.diameter, storedDiameter) << "the run's settings go on";
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_TRUE(EqualRect(&placed, &suggested));
+    SendMessageA(window, WM_TIMER, 1, 0);
+    EXPECT_EQ(main.surface.frameWidth, MulDiv(main.world.screenWidth, newDpi, 96));
+    EXPECT_EQ(main.surface.glintScale, std::max(1, (newDpi + 48) / 96)) << "the glint enlarged for the new scale";
+    EXPECT_FALSE(DispatchPending()) << "the run goes on";
+}
+
+constexpr char previewHostClassName[] = "PreviewHostAtTheBoxScale";
+constexpr char previewClassName[] = "PreviewAtTheBoxScale";
+
+HWND CreatePreviewIn(int width, int height, HWND& host) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (auto [name, procedure] : {std::pair{previewHostClassName, &DefWindowProcA},
+                                   std::pair{previewClassName, &PreviewWindowProc}}) {
+        WNDCLASSEXA existing = {};
+        existing.cbSize = sizeof existing;
+        if (GetClassInfoExA(instance, name, &existing)) continue;
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = name;
+        RegisterClassExA(&windowClass);
+    }
+    host = CreateWindowExA(0, previewHostClassName, "host", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                           instance, nullptr);
+    if (host == nullptr) return nullptr;
+    mainWindow = CreateWindowExA(0, previewClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, host,
+                                 nullptr, instance, nullptr);
+    return mainWindow;
+}
+
+// The preview at its window's DPI: a host of the small size shows the 150 x 110 world scaled,
+// a larger one a world of its logical size.
+TEST_F(ScaledDisplay, ThePreviewFollowsTheSameRuleAtItsWindowsDpi) {
+    struct Case {
+        const char* name;
+        int logicalWidth, logicalHeight;  // the host's client area in logical pixels
+        int worldWidth, worldHeight;
+    } cases[] = {
+        {"the small preview of a settings page", 152, 112, 150, 110},
+        {"a large host", 640, 480, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_test::ResetProcessState();
+        HWND host = nullptr;
+        const HWND preview = CreatePreviewIn(MulDiv(c.logicalWidth, dpi, 96), MulDiv(c.logicalHeight, dpi, 96), host);
+        ASSERT_NE(preview, nullptr);
+        KillTimer(preview, 1);
+        const View& main = MainView();
+        EXPECT_EQ(main.surface.dpi, dpi);
+        EXPECT_NEAR(main.world.screenWidth, c.worldWidth, 1);
+        EXPECT_NEAR(main.world.screenHeight, c.worldHeight, 1);
+        SendMessageA(preview, WM_TIMER, 1, 0);
+        EXPECT_EQ(main.surface.frameWidth, MulDiv(main.world.screenWidth, dpi, 96));
+        EXPECT_EQ(main.surface.frameHeight, MulDiv(main.world.screenHeight, dpi, 96));
+        DestroyWindow(host);
+        DispatchPending();
+    }
+    mainWindow = window;
 }
 
 }  // namespace
