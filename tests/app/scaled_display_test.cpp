@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -235,19 +234,9 @@ constexpr char previewHostClassName[] = "PreviewHostAtTheBoxScale";
 constexpr char previewClassName[] = "PreviewAtTheBoxScale";
 
 HWND CreatePreviewIn(int width, int height, HWND& host) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    for (auto [name, procedure] : {std::pair{previewHostClassName, &DefWindowProcA},
-                                   std::pair{previewClassName, &PreviewWindowProc}}) {
-        WNDCLASSEXA existing = {};
-        existing.cbSize = sizeof existing;
-        if (GetClassInfoExA(instance, name, &existing)) continue;
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = name;
-        RegisterClassExA(&windowClass);
-    }
+    const HINSTANCE instance = instanceHandle;
+    app_test::RegisterTestClass(previewHostClassName, DefWindowProcA);
+    app_test::RegisterTestClass(previewClassName, PreviewWindowProc);
     host = CreateWindowExA(0, previewHostClassName, "host", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                            instance, nullptr);
     if (host == nullptr) return nullptr;
