@@ -25,7 +25,7 @@ UnregisterFunction unregisterNotification = nullptr;
 
 template <typename Function>
 Function FindUser32Function(const char* name) {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     if (user32 == nullptr) return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(findPowerFunction(user32, name)));
 }

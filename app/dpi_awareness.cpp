@@ -21,7 +21,7 @@ Function Find(HMODULE module, const char* name) {
 }  // namespace
 
 void DeclareDpiAwareness() {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     if (const auto setContext = Find<SetContextFunction>(user32, "SetProcessDpiAwarenessContext")) {
         // Windows 10 1607 has the function but not version 2, and says so.
         if (!setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) && GetLastError() == ERROR_INVALID_PARAMETER) {
@@ -30,7 +30,7 @@ void DeclareDpiAwareness() {
         return;
     }
     // shcore is a system library from Windows 8.1 on; it stays loaded.
-    if (const auto setAwareness = Find<SetAwarenessFunction>(LoadLibraryA("shcore.dll"), "SetProcessDpiAwareness")) {
+    if (const auto setAwareness = Find<SetAwarenessFunction>(LoadLibraryW(L"shcore.dll"), "SetProcessDpiAwareness")) {
         setAwareness(perMonitorAware);
         return;
     }

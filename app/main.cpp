@@ -13,25 +13,27 @@
 
 namespace {
 
-constexpr char instanceMutexName[] = "Brizel";
+constexpr wchar_t instanceMutexName[] = L"Brizel";
 
 // Never released or closed: the mutex marks the first copy for as long as it runs.
 HANDLE instanceMutex = nullptr;
 
 // The settings dialog has no owner, even when a handle follows the mode letter.
 int RunSettings() {
-    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_SETTINGS), nullptr, SettingsDialogProc,
+    DialogBoxParamW(instanceHandle, MAKEINTRESOURCEW(IDD_SETTINGS), nullptr, SettingsDialogProc,
                     reinterpret_cast<LPARAM>(&MainView().world));
     return 1;
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+// The wide entry point (linked with -municode): the start-up code hands over the command line
+// after the program name, as the ANSI one did, only without a trip through the code page.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     DeclareDpiAwareness();
     SetProcessStartValues();
 
-    instanceMutex = CreateMutexA(nullptr, TRUE, instanceMutexName);
+    instanceMutex = CreateMutexW(nullptr, TRUE, instanceMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (instanceMutex != nullptr) CloseHandle(instanceMutex);
         return 0;
@@ -40,9 +42,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
 
     instanceHandle = instance;
     switch (ModeLetter(commandLine)) {
-    case 'c':
+    case L'c':
         return RunSettings();
-    case 'p':
+    case L'p':
         return RunPreview();
     default:
         return RunSaver();

@@ -3,4 +3,4 @@
 
 // The letter after one optional leading '-' or '/'; a blank for empty text.
 // Reads at most the first two characters.
-char ModeLetter(const char* text);
+wchar_t ModeLetter(const wchar_t* text);

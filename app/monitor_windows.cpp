@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr char blackClassName[] = "ScreenSaverBlack";
-constexpr char monitorClassName[] = "ScreenSaverMonitor";
+constexpr wchar_t blackClassName[] = L"ScreenSaverBlack";
+constexpr wchar_t monitorClassName[] = L"ScreenSaverMonitor";
 
-bool RegisterMonitorClass(const char* name) {
-    WNDCLASSEXA windowClass = {};
+bool RegisterMonitorClass(const wchar_t* name) {
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = MonitorWindowProc;
     windowClass.hInstance = instanceHandle;
@@ -24,7 +24,7 @@ bool RegisterMonitorClass(const char* name) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = name;
     // Registered once per process; a second run's registration fails as already done.
-    return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 // Where the monitor overlaps the primary, its window leaves the primary's rectangle to the
@@ -45,9 +45,9 @@ void FitWindowRegion(HWND window, const RECT& area, const RECT& primary) {
 }
 
 // A monitor's window, not shown yet; null when it cannot be made.
-HWND CreateMonitorWindow(const char* className, const RECT& area, const RECT& primary) {
+HWND CreateMonitorWindow(const wchar_t* className, const RECT& area, const RECT& primary) {
     if (!RegisterMonitorClass(className)) return nullptr;
-    const HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, "", WS_POPUP, area.left,
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, L"", WS_POPUP, area.left,
                                         area.top, area.right - area.left, area.bottom - area.top, nullptr,
                                         nullptr, instanceHandle, nullptr);
     if (window == nullptr) return nullptr;
@@ -162,7 +162,7 @@ bool CoverMonitor(const MonitorLayout& layout, int k, std::uint32_t seed) {
     view->area = area;
     view->surface.dpi = layout.monitors[k].dpi;
     FitView(*view, mode, k, area, layout.bounds, seed);
-    const char* className = mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName;
+    const wchar_t* className = mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName;
     const HWND window = CreateMonitorWindow(className, area, layout.monitors[0].area);
     if (window == nullptr) {
         --viewCount;
@@ -258,7 +258,7 @@ LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         const RECT& r = *reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        PostMessageA(mainWindow, WM_DISPLAYCHANGE, 0, 0);
+        PostMessageW(mainWindow, WM_DISPLAYCHANGE, 0, 0);
         return 0;
     }
     if (message == WM_PAINT) {

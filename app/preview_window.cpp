@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr char previewClassName[] = "MNahled";
-constexpr char previewCaption[] = "Spořič";
+constexpr wchar_t previewClassName[] = L"MNahled";
+constexpr wchar_t previewCaption[] = L"Spořič";
 
 // Word 0 is the program, word 1 the mode, word 2 the parent's decimal handle.
 constexpr int parentWord = 2;
@@ -159,9 +159,10 @@ void OnPreviewDestroy(HWND window) {
 }  // namespace
 
 HWND GetPreviewParent() {
-    if (__argc <= parentWord) return nullptr;
-    // atol: "12ab" is 12, text without digits is 0, which is no window.
-    const HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(std::atol(__argv[parentWord])));
+    // The start-up code's wide argument vector, split by the same rules as the ANSI one.
+    if (__argc <= parentWord || __wargv == nullptr) return nullptr;
+    // atol's rules: "12ab" is 12, text without digits is 0, which is no window.
+    const HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtol(__wargv[parentWord])));
     return IsWindow(parent) ? parent : nullptr;
 }
 
@@ -192,7 +193,7 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         NoteDisplaySysCommand(wParam, lParam);
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int RunPreview() {
@@ -201,18 +202,18 @@ int RunPreview() {
     RECT parentClient;
     GetClientRect(parent, &parentClient);
 
-    WNDCLASSEXA windowClass = {};
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = PreviewWindowProc;
     windowClass.hInstance = instanceHandle;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = previewClassName;
-    if (RegisterClassExA(&windowClass) == 0) return 0;
+    if (RegisterClassExW(&windowClass) == 0) return 0;
 
     // The window takes the parent's whole client area; frames cover only its top-left 150 x 110.
-    mainWindow = CreateWindowExA(WS_EX_TOPMOST, previewClassName, previewCaption,
+    mainWindow = CreateWindowExW(WS_EX_TOPMOST, previewClassName, previewCaption,
                                  WS_CHILD | WS_VISIBLE, 0, 0, parentClient.right,
                                  parentClient.bottom, parent, nullptr, instanceHandle, nullptr);
     if (mainWindow == nullptr) return 0;
@@ -226,10 +227,10 @@ int RunPreview() {
     // as its destruction would have: through the quit message, so that none is left queued.
     const UINT_PTR watchTimer = SetTimer(nullptr, 0, frameTimerPeriod, nullptr);
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) != 0) {
         if (!IsWindow(mainWindow)) PostQuitMessage(0);
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     KillTimer(nullptr, watchTimer);
     StopWatchingDisplayPower();

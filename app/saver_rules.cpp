@@ -85,7 +85,7 @@ void OnRButtonUp() {
     InfoDialogSubject subject{&w, ToPhysical(ViewWidth(main.surface, w), dpi),
                               ToPhysical(ViewHeight(main.surface, w), dpi), dpi};
     // No owner: the saver's windows stay enabled and the timer keeps the animation going.
-    DialogBoxParamA(instanceHandle, MAKEINTRESOURCEA(IDD_INFO), nullptr, InfoDialogProc,
+    DialogBoxParamW(instanceHandle, MAKEINTRESOURCEW(IDD_INFO), nullptr, InfoDialogProc,
                     reinterpret_cast<LPARAM>(&subject));
 }
 
@@ -160,5 +160,5 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr char saverClassName[] = "ScreenSaver";
-constexpr char saverCaption[] = "Froth-Flotter";
+constexpr wchar_t saverClassName[] = L"ScreenSaver";
+constexpr wchar_t saverCaption[] = L"Froth-Flotter";
 
 constexpr DWORD msPerMinute = 60000;
 
@@ -185,21 +185,21 @@ std::uint32_t RunSeed() {
 
 int CreateSaverWindow() {
     const sim::World& w = MainView().world;
-    WNDCLASSEXA windowClass = {};
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;  // no CS_DBLCLKS: a double click is two clicks
     windowClass.lpfnWndProc = SaverWindowProc;
     windowClass.hInstance = instanceHandle;
-    windowClass.hIcon = LoadIconA(instanceHandle, MAKEINTRESOURCEA(IDI_PLOVATKY));
-    windowClass.hIconSm = LoadIconA(instanceHandle, MAKEINTRESOURCEA(IDI_PLOVATKY));
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(instanceHandle, MAKEINTRESOURCEW(IDI_PLOVATKY));
+    windowClass.hIconSm = LoadIconW(instanceHandle, MAKEINTRESOURCEW(IDI_PLOVATKY));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = backgroundBrush;
     windowClass.lpszClassName = saverClassName;
-    if (RegisterClassExA(&windowClass) == 0) return 0;
+    if (RegisterClassExW(&windowClass) == 0) return 0;
 
     // The creation steps run inside this call, before mainWindow is set. The window covers
     // the primary screen at the size the world had before its settings were loaded.
-    mainWindow = CreateWindowExA(WS_EX_TOPMOST, saverClassName, saverCaption, WS_POPUP, 0, 0,
+    mainWindow = CreateWindowExW(WS_EX_TOPMOST, saverClassName, saverCaption, WS_POPUP, 0, 0,
                                  w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
                                  nullptr);
     if (mainWindow == nullptr) return 0;
@@ -216,9 +216,9 @@ int RunSaver() {
     if (CreateSaverWindow() == 0) return -1;
     WatchDisplayPower(mainWindow);
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) != 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     StopWatchingDisplayPower();
     return 1;

@@ -28,9 +28,9 @@ std::int32_t systemDpi = 0;
 void FindQueries() {
     if (queriesFound) return;
     queriesFound = true;
-    windowDpiQuery = Find<WindowDpiFunction>(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+    windowDpiQuery = Find<WindowDpiFunction>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     // shcore is a system library from Windows 8.1 on; loaded once, never freed.
-    monitorDpiQuery = Find<MonitorDpiFunction>(LoadLibraryA("shcore.dll"), "GetDpiForMonitor");
+    monitorDpiQuery = Find<MonitorDpiFunction>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include "render/gdi_seam.h"
 
 const GdiSeam realGdi{
-    &::CreateCompatibleBitmap, &::CreateCompatibleDC, &::CreateRectRgn, &::LoadBitmapA,
-    &::CreateFontIndirectA,    &::DeleteObject,       &::DeleteDC,
+    &::CreateCompatibleBitmap, &::CreateCompatibleDC, &::CreateRectRgn, &::LoadBitmapW,
+    &::CreateFontIndirectW,    &::DeleteObject,       &::DeleteDC,
 };
 
 GdiSeam gdiSeam = realGdi;

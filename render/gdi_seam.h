@@ -8,8 +8,8 @@ struct GdiSeam {
     decltype(&::CreateCompatibleBitmap) createCompatibleBitmap;
     decltype(&::CreateCompatibleDC) createCompatibleDC;
     decltype(&::CreateRectRgn) createRectRgn;
-    decltype(&::LoadBitmapA) loadBitmapA;
-    decltype(&::CreateFontIndirectA) createFontIndirectA;
+    decltype(&::LoadBitmapW) loadBitmapW;
+    decltype(&::CreateFontIndirectW) createFontIndirectW;
     decltype(&::DeleteObject) deleteObject;
     decltype(&::DeleteDC) deleteDC;
 };

@@ -116,7 +116,7 @@ void EnsureGlint(Surface& s) {
     if (s.glintDC != nullptr) {
         return;
     }
-    HBITMAP bitmap = gdiSeam.loadBitmapA(instanceHandle, MAKEINTRESOURCEA(IDB_GLINT));
+    HBITMAP bitmap = gdiSeam.loadBitmapW(instanceHandle, MAKEINTRESOURCEW(IDB_GLINT));
     if (bitmap == nullptr) {
         return;
     }

@@ -4,4 +4,4 @@
 #include <windows.h>
 
 extern HINSTANCE instanceHandle;  // the program module, stored by WinMain
-extern HWND mainWindow;           // the full-screen or preview window, set when CreateWindowExA returns
+extern HWND mainWindow;           // the full-screen or preview window, set when CreateWindowExW returns

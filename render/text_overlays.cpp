@@ -37,27 +37,31 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
 
 namespace {
 
-// A stock font is made for the system's DPI; a window on a monitor of another scale gets its
-// font that much larger or smaller.
-void ScaleFontHeight(LOGFONTA& font, std::int32_t dpi) {
-    font.lfHeight = ScaleRounded(font.lfHeight, dpi, SystemDpi());
+// The stock GUI font of a Czech system, in another face. Spelled out here rather than read from
+// the stock font: that one's height and character set follow the system's code page (a
+// Japanese system's is a pixel taller), and the caption must look the same on every system.
+// Its height is the one at 96 DPI, scaled to the window's.
+LOGFONTW CaptionLogFont(std::int32_t dpi) {
+    LOGFONTW font{};
+    font.lfHeight = ToPhysical(-11, dpi);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = EASTEUROPE_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpyW(font.lfFaceName, captionFace);
+    return font;
 }
 
 }  // namespace
 
 void DrawCaption(HDC dc, RECT layout, std::int32_t dpi) {
-    // The stock GUI font's height, weight and character set, in another face.
-    LOGFONTA captionLogFont;
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof captionLogFont, &captionLogFont);
-    lstrcpyA(captionLogFont.lfFaceName, captionFace);
-    ScaleFontHeight(captionLogFont, dpi);
-    HFONT captionFont = gdiSeam.createFontIndirectA(&captionLogFont);
+    const LOGFONTW captionLogFont = CaptionLogFont(dpi);
+    HFONT captionFont = gdiSeam.createFontIndirectW(&captionLogFont);
 
     SetTextColor(dc, captionColour);
     SetBkMode(dc, TRANSPARENT);
     // A font that cannot be made leaves the DC's own font for the caption.
     HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(dc, captionFont) : nullptr;
-    DrawTextA(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+    DrawTextW(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
     if (captionFont != nullptr) {
         SelectObject(dc, savedFont);
         gdiSeam.deleteObject(captionFont);
@@ -65,20 +69,29 @@ void DrawCaption(HDC dc, RECT layout, std::int32_t dpi) {
 }
 
 void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi) {
+    // Digits, colons, a sign and line feeds: each byte is its own UTF-16 unit, whatever the
+    // system's code page, and the text is widened here on the stack, no allocation per frame.
+    wchar_t wide[overlayTextSize];
+    std::size_t length = 0;
+    while (length + 1 < overlayTextSize && text[length] != '\0') {
+        wide[length] = static_cast<unsigned char>(text[length]);
+        ++length;
+    }
+    wide[length] = L'\0';
     SetTextColor(dc, overlayColour);
     SetBkMode(dc, TRANSPARENT);
     // The DC's own font, the system font, as it is at the system's DPI; at another it is made
     // anew in the scaled height for this text alone.
     HFONT scaled = nullptr;
     if (dpi != SystemDpi()) {
-        LOGFONTA logFont;
-        GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
-        ScaleFontHeight(logFont, dpi);
-        scaled = gdiSeam.createFontIndirectA(&logFont);
+        LOGFONTW logFont;
+        GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+        logFont.lfHeight = ScaleRounded(logFont.lfHeight, dpi, SystemDpi());
+        scaled = gdiSeam.createFontIndirectW(&logFont);
     }
     HGDIOBJ savedFont = scaled != nullptr ? SelectObject(dc, scaled) : nullptr;
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
-    DrawTextA(dc, text, -1, &layout, 0);
+    DrawTextW(dc, wide, static_cast<int>(length), &layout, 0);
     if (scaled != nullptr) {
         SelectObject(dc, savedFont);
         gdiSeam.deleteObject(scaled);

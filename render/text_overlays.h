@@ -8,9 +8,9 @@
 
 #include "sim/world.h"
 
-// The preview's title line; code page 1250 bytes in the Windows build.
-inline constexpr char captionText[] = "Spořič - plovatky";
-inline constexpr char captionFace[] = "Comic Sans MS";
+// The preview's title line.
+inline constexpr wchar_t captionText[] = L"Spořič - plovatky";
+inline constexpr wchar_t captionFace[] = L"Comic Sans MS";
 inline constexpr unsigned long captionColour = 0xA0FFFF;  // pale yellow, 0x00BBGGRR
 inline constexpr unsigned long overlayColour = 0xA0A0A0;  // grey
 
@@ -20,8 +20,8 @@ inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t overlayTextLongest = 417;
 
 // Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
-// client area; an empty rectangle shows nothing. Their fonts are the system's, scaled from the
-// system's DPI to the window's.
+// client area; an empty rectangle shows nothing. The overlay text is ASCII, as formatted below.
+// Their fonts are the system's, scaled from the system's DPI to the window's.
 void DrawCaption(HDC dc, RECT layout, std::int32_t dpi = 96);
 void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi = 96);
 

@@ -15,7 +15,7 @@ constexpr int infoHeight = 295;
 constexpr int baseDpi = 96;
 
 const InfoDialogSubject& Subject(HWND dialog) {
-    return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
@@ -31,10 +31,10 @@ void PlaceInfoDialog(HWND dialog, UINT flags) {
 // The picture control: the template gives it no number of its own.
 HWND FindPicture(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(child, className, sizeof className);
-        const LONG style = GetWindowLongA(child, GWL_STYLE);
-        if (lstrcmpiA(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) return child;
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) return child;
     }
     return nullptr;
 }
@@ -47,12 +47,12 @@ HWND FindPicture(HWND dialog) {
 void OnInfoDestroy(HWND dialog) {
     const HWND picture = FindPicture(dialog);
     if (picture == nullptr) return;
-    const auto image = reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    const auto image = reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0));
     if (image != nullptr) DeleteObject(image);
 }
 
 void OnInfoInit(HWND dialog, LPARAM subject) {
-    SetWindowLongPtrA(dialog, DWLP_USER, subject);
+    SetWindowLongPtrW(dialog, DWLP_USER, subject);
     PlaceInfoDialog(dialog, 0);
 }
 

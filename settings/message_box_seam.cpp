@@ -2,7 +2,7 @@
 #include "settings/message_box_seam.h"
 
 const MessageBoxSeam realMessageBox{
-    &::MessageBoxA,
+    &::MessageBoxW,
 };
 
 MessageBoxSeam messageBoxSeam = realMessageBox;

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 struct MessageBoxSeam {
-    decltype(&::MessageBoxA) messageBoxA;
+    decltype(&::MessageBoxW) messageBoxW;
 };
 
 // The real function.

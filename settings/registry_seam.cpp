@@ -2,7 +2,7 @@
 #include "settings/registry_seam.h"
 
 const RegistrySeam realRegistry{
-    &::RegCreateKeyExA, &::RegQueryValueExA, &::RegSetValueExA, &::RegCloseKey,
+    &::RegCreateKeyExW, &::RegQueryValueExW, &::RegSetValueExW, &::RegCloseKey,
 };
 
 RegistrySeam registrySeam = realRegistry;

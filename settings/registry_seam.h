@@ -5,9 +5,9 @@
 #include <windows.h>
 
 struct RegistrySeam {
-    decltype(&::RegCreateKeyExA) regCreateKeyExA;
-    decltype(&::RegQueryValueExA) regQueryValueExA;
-    decltype(&::RegSetValueExA) regSetValueExA;
+    decltype(&::RegCreateKeyExW) regCreateKeyExW;
+    decltype(&::RegQueryValueExW) regQueryValueExW;
+    decltype(&::RegSetValueExW) regSetValueExW;
     decltype(&::RegCloseKey) regCloseKey;
 };
 

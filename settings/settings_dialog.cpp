@@ -2,7 +2,6 @@
 #include "settings/settings_dialog.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "res/resource.h"
 #include "settings/settings_store.h"
@@ -11,22 +10,17 @@
 namespace {
 
 // The choices of the monitor list, in the order of the modes they stand for.
-constexpr const char* monitorModeNames[monitorModeCount] = {
-    "Jen hlavní, ostatní černé",
-    "Každý monitor zvlášť",
-    "Přes všechny monitory",
-    "Na všech stejně",
+constexpr const wchar_t* monitorModeNames[monitorModeCount] = {
+    L"Jen hlavní, ostatní černé",
+    L"Každý monitor zvlášť",
+    L"Přes všechny monitory",
+    L"Na všech stejně",
 };
 
 // The world the dialog edits, handed over when it opens.
 sim::World& DialogWorld(HWND dialog) {
-    return *reinterpret_cast<sim::World*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return *reinterpret_cast<sim::World*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
-
-// Room for the longest "%d" text, "-2147483648", and its terminator.
-char countText[12];
-char diameterText[12];
-char flashText[12];
 
 // True while the dialog puts texts into its own fields. Each field answers with change
 // notifications, which are commands; they are no user's doing and load nothing, or a key that
@@ -35,14 +29,12 @@ bool fillingFields = false;
 
 void FillFields(HWND dialog) {
     const sim::World& w = DialogWorld(dialog);
-    std::snprintf(countText, sizeof countText, "%d", static_cast<int>(w.bubbleCount));
-    std::snprintf(diameterText, sizeof diameterText, "%d", static_cast<int>(w.diameter));
-    std::snprintf(flashText, sizeof flashText, "%d", static_cast<int>(w.flashDuration));
     fillingFields = true;
-    SetDlgItemTextA(dialog, IDC_COUNT_EDIT, countText);
-    SetDlgItemTextA(dialog, IDC_DIAMETER_EDIT, diameterText);
-    SetDlgItemTextA(dialog, IDC_FLASH_EDIT, flashText);
-    SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.monitorMode), 0);
+    // Signed decimal, "-2147483648" included: the system formats the number as "%d" would.
+    SetDlgItemInt(dialog, IDC_COUNT_EDIT, static_cast<UINT>(w.bubbleCount), TRUE);
+    SetDlgItemInt(dialog, IDC_DIAMETER_EDIT, static_cast<UINT>(w.diameter), TRUE);
+    SetDlgItemInt(dialog, IDC_FLASH_EDIT, static_cast<UINT>(w.flashDuration), TRUE);
+    SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.monitorMode), 0);
     fillingFields = false;
 }
 
@@ -53,14 +45,14 @@ std::int32_t ReadField(HWND dialog, int field) {
 
 // A list without a choice (none can be made by hand) stores the first mode.
 std::int32_t ReadMonitorMode(HWND dialog) {
-    const LRESULT chosen = SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
+    const LRESULT chosen = SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
     return chosen >= 0 && chosen < monitorModeCount ? static_cast<std::int32_t>(chosen) : 0;
 }
 
 void OnSettingsInit(HWND dialog, LPARAM world) {
-    SetWindowLongPtrA(dialog, DWLP_USER, world);
-    for (const char* name : monitorModeNames) {
-        SendDlgItemMessageA(dialog, IDC_MONITORS_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SetWindowLongPtrW(dialog, DWLP_USER, world);
+    for (const wchar_t* name : monitorModeNames) {
+        SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     LoadSettings(DialogWorld(dialog), dialog, LoadForm::Dialog);
     // The fields show the stored settings from the start, so that opening the dialog and

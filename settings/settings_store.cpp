@@ -3,46 +3,62 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
-const char settingsSubkeyName[] = "ScreenSaver.Plovatky";
-const char countValueName[] = "Počet";
-const char diameterValueName[] = "Průměr";
-const char flashValueName[] = "Záblesky";
-const char monitorsValueName[] = "Monitory";
+const wchar_t settingsSubkeyName[] = L"ScreenSaver.Plovatky";
+const wchar_t countValueName[] = L"Počet";
+const wchar_t diameterValueName[] = L"Průměr";
+const wchar_t flashValueName[] = L"Záblesky";
+const wchar_t monitorsValueName[] = L"Monitory";
 
 HKEY settingsKey = nullptr;
 
 namespace {
 
-constexpr char boxCaption[] = "Registr";
-constexpr char openFailedText[] = "Nepovedlo se otevřít/vytvořit klíč";
-constexpr char closeFailedText[] = "Nepovedlo se uzavřít klíč";
-constexpr char countWriteFailedText[] = "Hodnotu <NumOfBubbles> nelze zapsat";
-constexpr char diameterWriteFailedText[] = "Hodnotu <D> nelze zapsat";
-constexpr char flashWriteFailedText[] = "Hodnotu <osvit> nelze zapsat";
-constexpr char monitorsWriteFailedText[] = "Hodnotu <Monitory> nelze zapsat";
+constexpr wchar_t boxCaption[] = L"Registr";
+constexpr wchar_t openFailedText[] = L"Nepovedlo se otevřít/vytvořit klíč";
+constexpr wchar_t closeFailedText[] = L"Nepovedlo se uzavřít klíč";
+constexpr wchar_t countWriteFailedText[] = L"Hodnotu <NumOfBubbles> nelze zapsat";
+constexpr wchar_t diameterWriteFailedText[] = L"Hodnotu <D> nelze zapsat";
+constexpr wchar_t flashWriteFailedText[] = L"Hodnotu <osvit> nelze zapsat";
+constexpr wchar_t monitorsWriteFailedText[] = L"Hodnotu <Monitory> nelze zapsat";
 
-void ShowRegistryBox(HWND owner, const char* text) {
-    messageBoxSeam.messageBoxA(owner, text, boxCaption, MB_ICONERROR);
+// The code page the program's texts had while it spoke the ANSI API.
+constexpr UINT ansiBuildCodePage = 1250;
+
+void ShowRegistryBox(HWND owner, const wchar_t* text) {
+    messageBoxSeam.messageBoxW(owner, text, boxCaption, MB_ICONERROR);
 }
 
-// One REG_DWORD into its setting. Only a successful query of exactly 4 bytes counts: a value
+// One REG_DWORD under one name. Only a successful query of exactly 4 bytes counts: a value
 // too long fails the query anyway, and one shorter than 4 bytes is no number of this program,
-// so it is treated like an unreadable value and the setting stays as it was. True when read.
-bool QuerySetting(const char* name, std::int32_t& setting) {
+// so it is treated like an unreadable value and the setting stays as it was. The bytes are
+// those stored, whatever the type: a string's are UTF-16.
+LONG QueryDword(const wchar_t* name, std::int32_t& setting) {
     BYTE scratch[4] = {};
     DWORD size = sizeof scratch;
-    if (registrySeam.regQueryValueExA(settingsKey, name, nullptr, nullptr, scratch, &size) ==
-            ERROR_SUCCESS &&
-        size == sizeof scratch) {
-        std::memcpy(&setting, scratch, sizeof setting);
-        return true;
-    }
-    return false;
+    const LONG result = registrySeam.regQueryValueExW(settingsKey, name, nullptr, nullptr, scratch, &size);
+    if (result != ERROR_SUCCESS) return result;
+    if (size != sizeof scratch) return ERROR_INVALID_DATA;
+    std::memcpy(&setting, scratch, sizeof setting);
+    return ERROR_SUCCESS;
+}
+
+// One setting, true when read. A value that is missing under its name may still lie under
+// the name an ANSI build stored it by on this system; a value that is there but unreadable
+// is not looked for elsewhere. The ANSI build's value is only read: the next save writes the
+// name itself and leaves the old one where it is.
+bool QuerySetting(const wchar_t* name, std::int32_t& setting) {
+    const LONG result = QueryDword(name, setting);
+    if (result != ERROR_FILE_NOT_FOUND) return result == ERROR_SUCCESS;
+    wchar_t ansiBuildName[valueNameSize];
+    AnsiBuildValueName(name, ansiBuildName);
+    if (ansiBuildName[0] == L'\0' || std::wcscmp(ansiBuildName, name) == 0) return false;
+    return QueryDword(ansiBuildName, setting) == ERROR_SUCCESS;
 }
 
 // The monitor mode: a stored value outside the modes there are reads as the first one. The
@@ -55,10 +71,10 @@ void QueryMonitorMode(std::int32_t& mode) {
     }
 }
 
-LONG WriteSetting(const char* name, std::int32_t setting) {
+LONG WriteSetting(const wchar_t* name, std::int32_t setting) {
     BYTE data[4];
     std::memcpy(data, &setting, sizeof data);
-    return registrySeam.regSetValueExA(settingsKey, name, 0, REG_DWORD, data, sizeof data);
+    return registrySeam.regSetValueExW(settingsKey, name, 0, REG_DWORD, data, sizeof data);
 }
 
 void CloseSettingsKey(HWND owner) {
@@ -70,11 +86,20 @@ void CloseSettingsKey(HWND owner) {
 
 }  // namespace
 
+void AnsiBuildValueName(const wchar_t* name, wchar_t (&out)[valueNameSize]) {
+    // The bytes that build had in its code, then what the system made of them when it stored the name.
+    char bytes[2 * valueNameSize];
+    const int length = WideCharToMultiByte(ansiBuildCodePage, 0, name, -1, bytes, sizeof bytes, nullptr, nullptr);
+    if (length == 0 || MultiByteToWideChar(CP_ACP, 0, bytes, length, out, valueNameSize) == 0) {
+        out[0] = L'\0';
+    }
+}
+
 LONG OpenSettingsKey() {
     // After a failed open the later calls must act on no key, never on one closed earlier,
     // whatever the failed call left in its output.
     settingsKey = nullptr;
-    const LONG result = registrySeam.regCreateKeyExA(HKEY_CURRENT_USER, settingsSubkeyName, 0, nullptr,
+    const LONG result = registrySeam.regCreateKeyExW(HKEY_CURRENT_USER, settingsSubkeyName, 0, nullptr,
                                                      REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
                                                      nullptr, &settingsKey, nullptr);
     if (result != ERROR_SUCCESS) {

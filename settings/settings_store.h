@@ -8,12 +8,20 @@
 // Which caller loads: the forms differ in the values read and the boxes shown on failure.
 enum class LoadForm { FullScreen, Preview, Dialog };
 
-// The key under HKEY_CURRENT_USER and its REG_DWORD values, code page 1250.
-extern const char settingsSubkeyName[];
-extern const char countValueName[];     // "Počet": bubbleCount
-extern const char diameterValueName[];  // "Průměr": diameter
-extern const char flashValueName[];     // "Záblesky": flashDuration
-extern const char monitorsValueName[];  // "Monitory": monitorMode
+// The key under HKEY_CURRENT_USER and its REG_DWORD values.
+extern const wchar_t settingsSubkeyName[];
+extern const wchar_t countValueName[];     // "Počet": bubbleCount
+extern const wchar_t diameterValueName[];  // "Průměr": diameter
+extern const wchar_t flashValueName[];     // "Záblesky": flashDuration
+extern const wchar_t monitorsValueName[];  // "Monitory": monitorMode
+
+// Room for any of those names, or the name an ANSI build gave one, with its terminator.
+constexpr int valueNameSize = 32;
+
+// The name under which a build that spoke the ANSI API stored a value on this system: the
+// name's code page 1250 bytes, as the system's own code page reads them. On a Czech system
+// that is the name itself. An empty name when it cannot be made.
+void AnsiBuildValueName(const wchar_t* name, wchar_t (&out)[valueNameSize]);
 
 // Monitor modes: what the other monitors show in full screen.
 constexpr std::int32_t monitorModeCount = 4;
@@ -22,6 +30,7 @@ extern HKEY settingsKey;  // open only inside one load or save; null when no key
 
 LONG OpenSettingsKey();
 // The form's values into the world's settings; a value missing or unreadable leaves its setting.
+// A value missing under its name is read under the ANSI build's name, where that differs.
 void LoadSettings(sim::World& w, HWND owner, LoadForm form);
 // The world's settings into the key, all of them, each failure with its box.
 void SaveSettings(const sim::World& w, HWND owner);

@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/process_start.h"
 #include "app/saver_window.h"
@@ -25,7 +28,7 @@ struct StoredSettings {
     std::optional<std::int32_t> flash;     // "Záblesky"
 };
 
-inline constexpr char monitorsValueName[] = "Monitory";
+using testsupport::monitorsValueName;
 
 inline void DeleteSettingsKey() {
     testsupport::DeleteSettingsKey();
@@ -35,7 +38,7 @@ inline void DeleteSettingsKey() {
 inline bool WriteSettingsKey(const StoredSettings& settings) {
     DeleteSettingsKey();
     bool ok = true;
-    auto put = [&](const char* name, const std::optional<std::int32_t>& value) {
+    auto put = [&](const wchar_t* name, const std::optional<std::int32_t>& value) {
         if (value) ok = ok && testsupport::WriteSettingsDword(name, *value) == ERROR_SUCCESS;
     };
     put(testsupport::countValueName, settings.count);
@@ -58,16 +61,40 @@ inline void ResetProcessState() {
 inline bool DispatchPending() {
     bool quit = false;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             quit = true;
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return quit;
 }
+
+// Points the start-up code's wide argument count and vector at the given words while alive,
+// as the saver's start-up code fills them from its command line.
+struct ArgumentsScope {
+    explicit ArgumentsScope(const std::vector<std::string>& narrow) {
+        for (const std::string& word : narrow) words.emplace_back(word.begin(), word.end());
+        for (std::wstring& word : words) pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+        savedCount = __argc;
+        savedVector = __wargv;
+        __argc = static_cast<int>(words.size());
+        __wargv = pointers.data();
+    }
+    ~ArgumentsScope() {
+        __argc = savedCount;
+        __wargv = savedVector;
+    }
+    ArgumentsScope(const ArgumentsScope&) = delete;
+    ArgumentsScope& operator=(const ArgumentsScope&) = delete;
+    std::vector<std::wstring> words;
+    std::vector<wchar_t*> pointers;
+    int savedCount;
+    wchar_t** savedVector;
+};
 
 struct Message {
     UINT message;
@@ -100,21 +127,22 @@ inline void RegisterTestClass(const char* className, WNDPROC procedure) {
 // A full-screen window with the saver's real procedure under a class name of the test's own
 // (registered on first use; "ScreenSaver" itself can be registered only once per process),
 // at the main world's size, kept as mainWindow. Its creation runs the saver's creation steps.
-inline HWND CreateSaverWindowOfClass(const char* className, DWORD visible = 0,
+// A wide window, as the saver's own.
+inline HWND CreateSaverWindowOfClass(const wchar_t* className, DWORD visible = 0,
                                      HBRUSH background = nullptr) {
-    WNDCLASSEXA existing = {};
+    WNDCLASSEXW existing = {};
     existing.cbSize = sizeof existing;
-    if (!GetClassInfoExA(instanceHandle, className, &existing)) {
-        WNDCLASSEXA windowClass = {};
+    if (!GetClassInfoExW(instanceHandle, className, &existing)) {
+        WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = SaverWindowProc;
         windowClass.hInstance = instanceHandle;
         windowClass.hbrBackground = background;
         windowClass.lpszClassName = className;
-        if (RegisterClassExA(&windowClass) == 0) return nullptr;
+        if (RegisterClassExW(&windowClass) == 0) return nullptr;
     }
     const sim::World& w = MainView().world;
-    const HWND window = CreateWindowExA(WS_EX_TOPMOST, className, "Froth-Flotter", WS_POPUP | visible, 0, 0,
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST, className, L"Froth-Flotter", WS_POPUP | visible, 0, 0,
                                         w.screenWidth, w.screenHeight, nullptr, nullptr, instanceHandle,
                                         nullptr);
     mainWindow = window;

@@ -361,20 +361,12 @@ TEST(DisplayPowerRegistration, ThePreviewRegistersForTheDisplayStateAndReleasesI
     ASSERT_NE(parent, nullptr);
     SetTimer(parent, 1, 20, nullptr);
     const std::string handle = std::to_string(static_cast<long>(reinterpret_cast<INT_PTR>(parent)));
-    std::vector<char> mode(3, '\0'), program(13, '\0'), word(handle.begin(), handle.end());
-    std::memcpy(program.data(), "plovatky.scr", 12);
-    std::memcpy(mode.data(), "/p", 2);
-    word.push_back('\0');
-    char* words[] = {program.data(), mode.data(), word.data(), nullptr};
-    const int savedCount = __argc;
-    char** const savedVector = __argv;
-    __argc = 3;
-    __argv = words;
-
     PowerSeamScope seam(false);
-    const int result = RunPreview();
-    __argc = savedCount;
-    __argv = savedVector;
+    int result = 0;
+    {
+        app_test::ArgumentsScope arguments({"plovatky.scr", "/p", handle});
+        result = RunPreview();
+    }
     EXPECT_EQ(result, 1);
     EXPECT_GE(ticksWhileRunning, 2);
     CheckRegistrationReleased(runWindow);

@@ -19,7 +19,7 @@ using app_test::DispatchPending;
 using app_test::Position;
 using app_test::StoredSettings;
 
-constexpr char saverClassName[] = "SaverUnderTheInfoDialog";
+constexpr wchar_t saverClassName[] = L"SaverUnderTheInfoDialog";
 constexpr int openings = 20;
 
 // A dialog that does not show up within this time ends the modal loop instead of the test.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include <gtest/gtest.h>
 
@@ -11,55 +12,54 @@ namespace {
 
 enum class Mode { Settings, Preview, FullScreen };
 
-// The selection WinMain makes from the letter.
-Mode ModeOf(char letter) {
-    if (letter == 'c') return Mode::Settings;
-    if (letter == 'p') return Mode::Preview;
+// The selection wWinMain makes from the letter.
+Mode ModeOf(wchar_t letter) {
+    if (letter == L'c') return Mode::Settings;
+    if (letter == L'p') return Mode::Preview;
     return Mode::FullScreen;
 }
 
 struct ModeCase {
     const char* name;
-    const char* text;
-    char letter;
+    const wchar_t* text;
+    wchar_t letter;
     Mode mode;
 };
 
 constexpr ModeCase modeCases[] = {
-    {"no arguments", "", ' ', Mode::FullScreen},
-    {"bare s", "s", 's', Mode::FullScreen},
-    {"slash s", "/s", 's', Mode::FullScreen},
-    {"dash s", "-s", 's', Mode::FullScreen},
-    {"bare c", "c", 'c', Mode::Settings},
-    {"slash c", "/c", 'c', Mode::Settings},
-    {"dash c", "-c", 'c', Mode::Settings},
-    {"slash c with a handle joined", "/c:1234", 'c', Mode::Settings},
-    {"slash c with a handle after a blank", "/c 1234", 'c', Mode::Settings},
-    {"the word config", "config", 'c', Mode::Settings},
-    {"upper-case C", "/C", 'C', Mode::FullScreen},
-    {"upper-case P", "/P", 'P', Mode::FullScreen},
-    {"upper-case S", "/S", 'S', Mode::FullScreen},
-    {"lone slash", "/", '\0', Mode::FullScreen},
-    {"lone dash", "-", '\0', Mode::FullScreen},
-    {"two slashes", "//c", '/', Mode::FullScreen},
-    {"slash then dash", "/-c", '-', Mode::FullScreen},
-    {"bare p", "p", 'p', Mode::Preview},
-    {"slash p with a handle", "/p 1234", 'p', Mode::Preview},
-    {"slash p with a handle joined", "/p:1234", 'p', Mode::Preview},
-    {"dash p", "-p", 'p', Mode::Preview},
-    {"blank before c is not skipped", " c", ' ', Mode::FullScreen},
-    {"blank after the slash is not skipped", "/ c", ' ', Mode::FullScreen},
-    {"other letter", "/x", 'x', Mode::FullScreen},
-    {"digit", "1", '1', Mode::FullScreen},
-    {"code page 1250 letter", "/č", '\xE8', Mode::FullScreen},
+    {"no arguments", L"", L' ', Mode::FullScreen},
+    {"bare s", L"s", L's', Mode::FullScreen},
+    {"slash s", L"/s", L's', Mode::FullScreen},
+    {"dash s", L"-s", L's', Mode::FullScreen},
+    {"bare c", L"c", L'c', Mode::Settings},
+    {"slash c", L"/c", L'c', Mode::Settings},
+    {"dash c", L"-c", L'c', Mode::Settings},
+    {"slash c with a handle joined", L"/c:1234", L'c', Mode::Settings},
+    {"slash c with a handle after a blank", L"/c 1234", L'c', Mode::Settings},
+    {"the word config", L"config", L'c', Mode::Settings},
+    {"upper-case C", L"/C", L'C', Mode::FullScreen},
+    {"upper-case P", L"/P", L'P', Mode::FullScreen},
+    {"upper-case S", L"/S", L'S', Mode::FullScreen},
+    {"lone slash", L"/", L'\0', Mode::FullScreen},
+    {"lone dash", L"-", L'\0', Mode::FullScreen},
+    {"two slashes", L"//c", L'/', Mode::FullScreen},
+    {"slash then dash", L"/-c", L'-', Mode::FullScreen},
+    {"bare p", L"p", L'p', Mode::Preview},
+    {"slash p with a handle", L"/p 1234", L'p', Mode::Preview},
+    {"slash p with a handle joined", L"/p:1234", L'p', Mode::Preview},
+    {"dash p", L"-p", L'p', Mode::Preview},
+    {"blank before c is not skipped", L" c", L' ', Mode::FullScreen},
+    {"blank after the slash is not skipped", L"/ c", L' ', Mode::FullScreen},
+    {"other letter", L"/x", L'x', Mode::FullScreen},
+    {"digit", L"1", L'1', Mode::FullScreen},
+    {"a letter beyond ASCII", L"/\u010D", L'\u010D', Mode::FullScreen},
 };
 
 TEST(ModeLetterTest, TakesOneLetterAfterOneOptionalSwitch) {
     for (const ModeCase& c : modeCases) {
         SCOPED_TRACE(c.name);
-        const char letter = ModeLetter(c.text);
-        EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(letter)),
-                  static_cast<int>(static_cast<unsigned char>(c.letter)));
+        const wchar_t letter = ModeLetter(c.text);
+        EXPECT_EQ(static_cast<int>(letter), static_cast<int>(c.letter));
         EXPECT_EQ(ModeOf(letter), c.mode);
     }
 }
@@ -69,14 +69,14 @@ TEST(ModeLetterTest, TakesOneLetterAfterOneOptionalSwitch) {
 TEST(ModeLetterTest, ReadsNoFurtherThanTheLetter) {
     struct EdgeCase {
         const char* name;
-        const char* bytes;  // placed without their terminator
-        char letter;
+        const wchar_t* units;  // placed without their terminator
+        wchar_t letter;
     };
     constexpr EdgeCase edgeCases[] = {
-        {"slash c", "/c", 'c'},
-        {"dash p", "-p", 'p'},
-        {"bare s", "s", 's'},
-        {"bare c", "c", 'c'},
+        {"slash c", L"/c", L'c'},
+        {"dash p", L"-p", L'p'},
+        {"bare s", L"s", L's'},
+        {"bare c", L"c", L'c'},
     };
     SYSTEM_INFO system;
     GetSystemInfo(&system);
@@ -87,9 +87,9 @@ TEST(ModeLetterTest, ReadsNoFurtherThanTheLetter) {
     ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &oldProtection));
     for (const EdgeCase& c : edgeCases) {
         SCOPED_TRACE(c.name);
-        const std::size_t length = std::strlen(c.bytes);
-        char* text = pages + page - length;
-        std::memcpy(text, c.bytes, length);
+        const std::size_t length = std::wcslen(c.units);
+        auto* text = reinterpret_cast<wchar_t*>(pages + page) - length;
+        std::memcpy(text, c.units, length * sizeof(wchar_t));
         EXPECT_EQ(ModeLetter(text), c.letter);
     }
     VirtualFree(pages, 0, MEM_RELEASE);

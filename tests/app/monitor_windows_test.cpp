@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ using app_test::Position;
 
 constexpr char blackClassName[] = "ScreenSaverBlack";
 constexpr char monitorClassName[] = "ScreenSaverMonitor";
-constexpr char saverClassName[] = "SaverBesideMonitorWindows";
+constexpr wchar_t saverClassName[] = L"SaverBesideMonitorWindows";
 
 constexpr Monitor Primary(LONG left, LONG top, LONG right, LONG bottom) {
     return {{left, top, right, bottom}, true};
@@ -392,9 +393,11 @@ TEST_F(MonitorWindowsTest, EachOtherMonitorGetsATopmostPopupThatTakesNoFocusAndS
         }
         EXPECT_FALSE(Stopped()) << "showing them ended nothing";
 
-        WNDCLASSEXA windowClass = {};
+        // Asked in the class's own (wide) form, which gives its procedure rather than a thunk.
+        const std::wstring wideClassName(m.className, m.className + std::strlen(m.className));
+        WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
-        ASSERT_TRUE(GetClassInfoExA(instanceHandle, m.className, &windowClass));
+        ASSERT_TRUE(GetClassInfoExW(instanceHandle, wideClassName.c_str(), &windowClass));
         EXPECT_EQ(windowClass.hbrBackground, GetStockObject(BLACK_BRUSH));
         EXPECT_EQ(windowClass.hCursor, nullptr) << "no pointer over it";
         EXPECT_EQ(windowClass.lpfnWndProc, MonitorWindowProc);

@@ -22,7 +22,7 @@ namespace {
 
 using app_test::TraceRequest;
 
-constexpr char saverClassName[] = "SaverFollowedByTheTrace";
+constexpr wchar_t saverClassName[] = L"SaverFollowedByTheTrace";
 
 // Enough steps for most slots to spawn, bounce, dodge and flash; well short of a minute of
 // the tick count, and short of a colour refresh.

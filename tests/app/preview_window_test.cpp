@@ -45,25 +45,7 @@ std::string Decimal(HWND window) {
     return std::to_string(static_cast<long>(reinterpret_cast<INT_PTR>(window)));
 }
 
-// Points the start-up code's argument count and vector at the given words while alive.
-struct ArgumentsScope {
-    explicit ArgumentsScope(std::vector<std::string> words) : words(std::move(words)) {
-        for (std::string& word : this->words) pointers.push_back(word.data());
-        pointers.push_back(nullptr);
-        savedCount = __argc;
-        savedVector = __argv;
-        __argc = static_cast<int>(this->words.size());
-        __argv = pointers.data();
-    }
-    ~ArgumentsScope() {
-        __argc = savedCount;
-        __argv = savedVector;
-    }
-    std::vector<std::string> words;
-    std::vector<char*> pointers;
-    int savedCount;
-    char** savedVector;
-};
+using app_test::ArgumentsScope;
 
 struct ParentCase {
     const char* name;
@@ -132,7 +114,7 @@ struct RunningPreview {
     HWND child;
     HWND childParent;
     char className[64];
-    char caption[64];
+    wchar_t caption[64];
     LONG style;
     RECT childRect;  // in the parent's client coordinates
     HDC memoryDCWhileRunning;
@@ -151,7 +133,7 @@ LRESULT CALLBACK ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         running.child = mainWindow;
         running.childParent = GetParent(mainWindow);
         GetClassNameA(mainWindow, running.className, sizeof running.className);
-        GetWindowTextA(mainWindow, running.caption, sizeof running.caption);
+        GetWindowTextW(mainWindow, running.caption, 64);
         running.style = GetWindowLongA(mainWindow, GWL_STYLE);
         GetWindowRect(mainWindow, &running.childRect);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&running.childRect), 2);
@@ -183,7 +165,7 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     EXPECT_FALSE(IsWindow(running.child));
     EXPECT_EQ(running.childParent, runningParent);
     EXPECT_STREQ(running.className, "MNahled");
-    EXPECT_STREQ(running.caption, "Spořič");
+    EXPECT_STREQ(running.caption, L"Spo\u0159i\u010D");  // Spořič
     EXPECT_EQ(running.style & ~WS_CLIPSIBLINGS, static_cast<LONG>(WS_CHILD | WS_VISIBLE));
     // The window is created topmost, but the system keeps that only for top-level windows.
     EXPECT_EQ(running.childRect.left, 0);
@@ -214,9 +196,10 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     EXPECT_EQ(MainView().surface.memoryDC, nullptr) << "the destruction deleted the memory DC";
     EXPECT_EQ(GetObjectType(running.memoryDCWhileRunning), 0u);
 
-    WNDCLASSEXA windowClass = {};
+    // Asked in the class's own (wide) form, which gives its procedure rather than a thunk.
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    ASSERT_TRUE(GetClassInfoExA(instanceHandle, "MNahled", &windowClass));
+    ASSERT_TRUE(GetClassInfoExW(instanceHandle, L"MNahled", &windowClass));
     EXPECT_EQ(windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(windowClass.lpfnWndProc, PreviewWindowProc);
     EXPECT_EQ(windowClass.hbrBackground, GetStockObject(BLACK_BRUSH));

@@ -71,9 +71,10 @@ TEST(RunSaverTest, RunsTheTopmostPopupUntilTheFirstStop) {
     EXPECT_EQ(GetObjectType(running.memoryDCWhileRunning), 0u);
     EXPECT_TRUE(IsWindow(running.window)) << "the stop does not destroy the window";
 
-    WNDCLASSEXA windowClass = {};
+    // Asked in the class's own (wide) form, which gives its procedure rather than a thunk.
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    ASSERT_TRUE(GetClassInfoExA(instanceHandle, "ScreenSaver", &windowClass));
+    ASSERT_TRUE(GetClassInfoExW(instanceHandle, L"ScreenSaver", &windowClass));
     EXPECT_EQ(windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(windowClass.lpfnWndProc, SaverWindowProc);
     EXPECT_EQ(windowClass.hbrBackground, backgroundBrush);

@@ -25,7 +25,7 @@ using app_test::StoredSettings;
 
 // The real window procedure under a class name of the test's own, so that every case can
 // make a fresh window.
-constexpr char testClassName[] = "SaverWindowUnderTest";
+constexpr wchar_t testClassName[] = L"SaverWindowUnderTest";
 
 // What a stop leaves behind, as seen from outside the window procedure.
 struct StopTrace {

@@ -31,7 +31,7 @@ namespace {
 using app_test::DispatchPending;
 using app_test::Position;
 
-constexpr char saverClassName[] = "SaverAtTheBoxScale";
+constexpr wchar_t saverClassName[] = L"SaverAtTheBoxScale";
 
 constexpr std::int32_t storedCount = 12;
 constexpr std::int32_t storedDiameter = 50;

@@ -33,8 +33,13 @@ WINE_CRASH_EXIT = 5
 
 
 
-def cp1250_hex(text):
-    return text.encode("cp1250").hex()
+def utf16_hex(text):
+    """A window text as the helpers take and print it: the hex of its UTF-16LE code units."""
+    return text.encode("utf-16-le").hex()
+
+
+def from_utf16_hex(hex_text):
+    return bytes.fromhex(hex_text).decode("utf-16-le")
 
 
 def windows_path(path):
@@ -70,7 +75,7 @@ def window_info(line):
         info["style"] = int(info["style"], 16)
         info["exstyle"] = int(info["exstyle"], 16)
         info["visible"] = info["visible"] == "1"
-        info["caption"] = bytes.fromhex(info.get("caption", ""))
+        info["caption"] = from_utf16_hex(info.get("caption", ""))
         info["hwnd"] = int(info["hwnd"])
     return info
 
@@ -165,7 +170,7 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         if parent:
             args += ["--parent", parent]
         if visible:
@@ -182,7 +187,7 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         code, _ = self.helper("e2e-find", *args, timeout=timeout + 20)
         return code == 0
 
@@ -191,13 +196,13 @@ class Harness:
         if cls:
             args += ["--class", cls]
         if caption is not None:
-            args += ["--title-hex", cp1250_hex(caption)]
+            args += ["--title-hex", utf16_hex(caption)]
         self.helper("e2e-find", *args)
 
     def dialog(self, caption, *actions, timeout=5.0):
         """Works the dialog with the given caption; returns {control id: text} for 'get' actions
         and {('rect', id): (l, t, r, b)} for 'rect' actions."""
-        code, lines = self.helper("e2e-dialog", "--title-hex", cp1250_hex(caption), "--timeout",
+        code, lines = self.helper("e2e-dialog", "--title-hex", utf16_hex(caption), "--timeout",
                                   int(timeout * 1000), *actions, timeout=timeout + 20)
         if code != 0:
             raise AssertionError("e2e-dialog %s failed (%s): %s" % (actions, code, lines))
@@ -205,7 +210,7 @@ class Harness:
         for line in lines:
             words = line.split()
             if words[0] == "text":
-                result[int(words[1])] = bytes.fromhex(words[2] if len(words) > 2 else "").decode("cp1250")
+                result[int(words[1])] = from_utf16_hex(words[2] if len(words) > 2 else "")
             elif words[0] == "rect":
                 result[("rect", int(words[1]))] = tuple(int(v) for v in words[2].split(","))
         return result
@@ -274,7 +279,7 @@ class Harness:
         alive = [p for p in self.processes if p.alive()]
         if alive:
             self.close_window(cls="ScreenSaver")
-            self.helper("e2e-dialog", "--title-hex", cp1250_hex(SETTINGS_CAPTION), "--timeout", "0", "sysclose")
+            self.helper("e2e-dialog", "--title-hex", utf16_hex(SETTINGS_CAPTION), "--timeout", "0", "sysclose")
             for process in alive:
                 if process.wait(6) is None:
                     process.kill()
@@ -338,6 +343,38 @@ class E2eCase(unittest.TestCase):
             self.assert_exit(saver, 1, what="after %s" % what)
         else:
             self.assert_runs_on(saver, 1.0, "after %s" % what)
+
+    def lock(self):
+        """Stores values, then makes the key refuse writing, so that the saver's read-and-write open
+        fails; gives the values as they lie."""
+        lines = self.h.reg("dword", "count", 5, "dword", "diameter", 20, "dword", "flash", 0, "lock")
+        self.assertIn("probe 5", lines, "the key could not be made unavailable: %s" % lines)
+        return self.h.reg_dump()
+
+    def registry_boxes(self, program, close_dialog_with=None, timeout=60):
+        """Answers the program's "Registr" boxes until it ends, or until the deadline (a dialog
+        that never shows under its caption is left open); returns their texts in order."""
+        texts, cancelled = [], False
+        deadline = time.monotonic() + timeout
+        deadline_ok = poll(lambda: not program.alive() or self.h.find_window(caption=REGISTRY_BOX_CAPTION,
+                                                                               timeout=0.3), 10)
+        while program.alive() and deadline_ok and time.monotonic() < deadline:
+            box = self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=1.0)
+            if box is not None:
+                # The box's text is its static control, number 0xFFFF.
+                texts.append(self.h.dialog(REGISTRY_BOX_CAPTION, "get", 0xFFFF).get(0xFFFF, ""))
+                self.h.dialog(REGISTRY_BOX_CAPTION, "click", 1)
+                # The next box may follow at once, under the same caption.
+                self.assertTrue(poll(lambda: (lambda w: w is None or w["hwnd"] != box["hwnd"])(
+                    self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=0)), 5), "the box stays")
+            elif close_dialog_with and not cancelled and self.h.find_window(caption=SETTINGS_CAPTION, timeout=0):
+                self.h.dialog(SETTINGS_CAPTION, "click", close_dialog_with)
+                cancelled = True
+            elif program.wait(0.5) is not None:
+                break
+            if len(texts) > 30:
+                break
+        return texts
 
     def stop_with_escape(self, process, what=""):
         self.h.xdotool("key", "Escape")

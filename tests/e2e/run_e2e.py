@@ -32,6 +32,7 @@ GROUPS = {
     "monitor_modes": "test_monitor_modes",
     "changes": "test_changes",
     "scales": "test_scales",
+    "locales": "test_locales",
 }
 
 

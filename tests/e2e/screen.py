@@ -63,10 +63,11 @@ class Shot:
         return a.data != b.data
 
 
-def take(window="root"):
-    """Screenshot of the whole screen, or of the X window with the given id."""
+def take(window="root", env=None):
+    """Screenshot of the whole screen, or of the X window with the given id; on the display of
+    env when given."""
     ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], capture_output=True, check=True,
-                         timeout=30).stdout
+                         timeout=30, env=env).stdout
     return parse_ppm(ppm)
 
 

@@ -2,7 +2,7 @@
 that cannot be written."""
 import random
 
-from harness import CANCEL_BUTTON, REGISTRY_BOX_CAPTION, SETTINGS_CAPTION, E2eCase, poll, windows_path
+from harness import CANCEL_BUTTON, REGISTRY_BOX_CAPTION, E2eCase, windows_path
 
 _random = random.Random(20240611)
 # Printable and Czech characters; the first is never a mode letter of the settings or the preview.
@@ -89,34 +89,6 @@ class BadStoredValues(E2eCase):
 
 class KeyUnavailable(E2eCase):
     """The key exists but refuses writing, so the program's read-and-write open fails."""
-
-    def lock(self):
-        lines = self.h.reg("dword", "count", 5, "dword", "diameter", 20, "dword", "flash", 0, "lock")
-        self.assertIn("probe 5", lines, "the key could not be made unavailable: %s" % lines)
-        return self.h.reg_dump()
-
-    def registry_boxes(self, program, close_dialog_with=None, timeout=20):
-        """Answers the program's "Registr" boxes until it ends; returns their texts in order."""
-        texts, cancelled = [], False
-        deadline_ok = poll(lambda: not program.alive() or self.h.find_window(caption=REGISTRY_BOX_CAPTION,
-                                                                               timeout=0.3), 10)
-        while program.alive() and deadline_ok:
-            box = self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=1.0)
-            if box is not None:
-                # The box's text is its static control, number 0xFFFF.
-                texts.append(self.h.dialog(REGISTRY_BOX_CAPTION, "get", 0xFFFF).get(0xFFFF, ""))
-                self.h.dialog(REGISTRY_BOX_CAPTION, "click", 1)
-                # The next box may follow at once, under the same caption.
-                self.assertTrue(poll(lambda: (lambda w: w is None or w["hwnd"] != box["hwnd"])(
-                    self.h.find_window(caption=REGISTRY_BOX_CAPTION, timeout=0)), 5), "the box stays")
-            elif close_dialog_with and not cancelled and self.h.find_window(caption=SETTINGS_CAPTION, timeout=0):
-                self.h.dialog(SETTINGS_CAPTION, "click", close_dialog_with)
-                cancelled = True
-            elif program.wait(0.5) is not None:
-                break
-            if len(texts) > 30:
-                break
-        return texts
 
     def test_fullscreen_runs_with_defaults_and_no_box(self):
         before = self.lock()

@@ -435,12 +435,19 @@ class LayoutChanges(VirtualDesktopCase):
                 saver = self.h.start_saver(["/s"], env=env)
                 self.assertTrue(poll(self.saver_rect, 10), "no full-screen window")
                 self.wait_all_entered("at the start")
-                gdi_before = gdi_baseline(saver.output())
-                self.assertIsNotNone(gdi_before, "no GDI trace from the saver")
+                self.assertIsNotNone(gdi_baseline(saver.output()), "no GDI trace from the saver")
                 # Off the start by 3 px: were the start taken again at a change, 5 px from the
                 # first start would then be only 2 px from the new one.
                 self.h.xdotool("mousemove", X0 + 3, Y0)
-                for change, display_mode, rect, restarts in LAYOUT_CHANGES:
+                # Twice round: Wine makes objects of its own at a process's first display change,
+                # so the steady count is the one after the first round, and a second round of the
+                # same changes must end at it.
+                gdi_before = None
+                for round_trip, (change, display_mode, rect, restarts) in enumerate(LAYOUT_CHANGES * 2):
+                    if round_trip == len(LAYOUT_CHANGES):
+                        self.wait_all_entered("after the first round")
+                        time.sleep(0.5)
+                        gdi_before = gdi_baseline(saver.output())
                     what = "after the change %s in mode %s" % (change, name)
                     if not restarts:
                         self.wait_all_entered("before the change %s" % change)
@@ -456,8 +463,9 @@ class LayoutChanges(VirtualDesktopCase):
                 self.wait_all_entered("after the changes")
                 time.sleep(0.5)
                 gdi_after = gdi_baseline(saver.output())
-                print("mode %s: GDI objects %s before the changes, %s after" % (name, gdi_before, gdi_after))
-                self.assertEqual(gdi_after, gdi_before, "GDI objects before and after the changes")
+                print("mode %s: GDI objects %s after the first round of changes, %s after the second"
+                      % (name, gdi_before, gdi_after))
+                self.assertEqual(gdi_after, gdi_before, "GDI objects after one round of changes and after two")
                 if end == "key":
                     self.stop_with_escape(saver, "after the changes")
                 else:

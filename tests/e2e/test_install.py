@@ -428,7 +428,7 @@ class Interactive(InstallCase):
             if not page:
                 return None
             code, lines = self.h.helper("e2e-dialog", "--hwnd", page["hwnd"], "get", CHECKBOX_ID)
-            wanted = "text %d %s" % (CHECKBOX_ID, harness.cp1250_hex(CHECKBOX_TEXT))
+            wanted = "text %d %s" % (CHECKBOX_ID, harness.utf16_hex(CHECKBOX_TEXT))
             return page if code == 0 and wanted in lines else None
         page = poll(options_page, 20, interval=0.2)
         self.assertIsNotNone(page, "no page with the saver checkbox")
@@ -552,7 +552,7 @@ class WineUninstaller(InstallCase):
         self.assertIn("Plovatky", listed, "Wine's list of programs")
         temp_before = self.temp_leftovers()
         window = self.start_uninstaller(["uninstaller", "--remove", "Plovatky"])
-        self.assertEqual(window["caption"].decode("cp1250"), UNINSTALL_CAPTION, "no space after the title")
+        self.assertEqual(window["caption"], UNINSTALL_CAPTION, "no space after the title")
         box = self.msgbox()
         self.assertIn(SETTINGS_QUESTION_WORDS, box["text"])
         self.press_enter_on(box)

@@ -64,7 +64,7 @@ class ModeTable(E2eCase):
             with self.subTest(name):
                 self.fresh()
                 program, window = self.start_fullscreen(args)
-                self.assertEqual(window["caption"], SAVER_CAPTION.encode("cp1250"))
+                self.assertEqual(window["caption"], SAVER_CAPTION)
                 self.assertEqual(window["rect"], (0, 0, width, height), "does not cover the screen")
                 self.assertEqual(window["client"], (width, height))
                 self.assertTrue(window["style"] & WS_POPUP and not window["style"] & WS_CAPTION,

@@ -136,7 +136,7 @@ class MonitorCase(E2eCase):
         for window in found:
             self.assertEqual(window["style"] & OTHER_STYLE_MASK, OTHER_STYLE, "style of %s" % (window["rect"],))
             self.assertEqual(window["exstyle"] & OTHER_EXSTYLE, OTHER_EXSTYLE, "extended style of %s" % (window["rect"],))
-            self.assertEqual(window["caption"], b"", "caption of %s" % (window["rect"],))
+            self.assertEqual(window["caption"], "", "caption of %s" % (window["rect"],))
         return found
 
     def assert_no_windows(self, *classes):

@@ -11,7 +11,7 @@ import subprocess
 import time
 
 import screen
-from harness import PREVIEW_CAPTION, E2eCase, poll, windows_path
+from harness import PREVIEW_CAPTION, E2eCase, from_utf16_hex, poll, windows_path
 from private_wine import clone_prefix
 
 WS_CHILD = 0x40000000
@@ -47,7 +47,7 @@ class PreviewHost(E2eCase):
                 self.assertIsNotNone(report["child"], "no MNahled child: %s" % lines)
                 fields = dict(w.split("=", 1) for w in report["child"].split()[1:])
                 self.assertEqual(fields["class"], "MNahled")
-                self.assertEqual(bytes.fromhex(fields["caption"]), PREVIEW_CAPTION.encode("cp1250"))
+                self.assertEqual(from_utf16_hex(fields["caption"]), PREVIEW_CAPTION)
                 self.assertEqual(fields["client"], "%d,%d" % (width, height), "child size")
                 self.assertTrue(int(fields["style"], 16) & WS_CHILD, "not a child window")
                 self.assertEqual(report["childpos"], "childpos 0,0,%d,%d ownpid=1" % (width, height))

@@ -77,11 +77,11 @@ HRGN WINAPI CountingCreateRectRgn(int left, int top, int right, int bottom) {
     return made;
 }
 
-HBITMAP WINAPI CountingLoadBitmapA(HINSTANCE inst, LPCSTR name) {
+HBITMAP WINAPI CountingLoadBitmapW(HINSTANCE inst, LPCWSTR name) {
     if (seamLog.failGlint) {
         return nullptr;
     }
-    HBITMAP b = realGdi.loadBitmapA(inst, name);
+    HBITMAP b = realGdi.loadBitmapW(inst, name);
     if (b != nullptr) {
         ++seamLog.glintsLoaded;
         seamLog.alive.insert(b);
@@ -89,11 +89,12 @@ HBITMAP WINAPI CountingLoadBitmapA(HINSTANCE inst, LPCSTR name) {
     return b;
 }
 
-HFONT WINAPI CountingCreateFontIndirectA(const LOGFONTA* lf) {
+HFONT WINAPI CountingCreateFontIndirectW(const LOGFONTW* lf) {
+    seamLog.fontsAsked.push_back(*lf);
     if (seamLog.failFont) {
         return nullptr;
     }
-    HFONT f = realGdi.createFontIndirectA(lf);
+    HFONT f = realGdi.createFontIndirectW(lf);
     if (f != nullptr) {
         ++seamLog.fontsMade;
         seamLog.alive.insert(f);
@@ -125,7 +126,7 @@ BOOL WINAPI CountingDeleteDC(HDC dc) {
 void InstallCountingSeam() {
     seamLog = SeamLog{};
     gdiSeam = GdiSeam{CountingCreateCompatibleBitmap, CountingCreateCompatibleDC, CountingCreateRectRgn,
-                      CountingLoadBitmapA,            CountingCreateFontIndirectA, CountingDeleteObject,
+                      CountingLoadBitmapW,            CountingCreateFontIndirectW, CountingDeleteObject,
                       CountingDeleteDC};
 }
 

@@ -63,6 +63,7 @@ struct SeamLog {
     bool failFrameBitmap = false;
     bool failGlint = false;
     bool failFont = false;
+    std::vector<LOGFONTW> fontsAsked;  // what every font the renderer asked for was to be
     std::set<HGDIOBJ> alive;
     std::vector<HGDIOBJ> strayDeletes;  // deletions of objects the renderer did not make
     // Everything the renderer made through the seam, however long it lived.

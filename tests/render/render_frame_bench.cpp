@@ -57,13 +57,13 @@ HRGN WINAPI CountedRegion(int l, int t, int r, int b) {
     ++objectsMade;
     return realGdi.createRectRgn(l, t, r, b);
 }
-HBITMAP WINAPI CountedLoad(HINSTANCE i, LPCSTR n) {
+HBITMAP WINAPI CountedLoad(HINSTANCE i, LPCWSTR n) {
     ++objectsMade;
-    return realGdi.loadBitmapA(i, n);
+    return realGdi.loadBitmapW(i, n);
 }
-HFONT WINAPI CountedFont(const LOGFONTA* f) {
+HFONT WINAPI CountedFont(const LOGFONTW* f) {
     ++objectsMade;
-    return realGdi.createFontIndirectA(f);
+    return realGdi.createFontIndirectW(f);
 }
 
 void PumpMessages() {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,13 +18,14 @@
 namespace rendertest {
 namespace {
 
-TEST(CaptionTextTest, IsCodePage1250) {
-    const unsigned char want[] = {0x53, 0x70, 0x6F, 0xF8, 0x69, 0xE8, 0x20, 0x2D, 0x20,
-                                  0x70, 0x6C, 0x6F, 0x76, 0x61, 0x74, 0x6B, 0x79};
-    ASSERT_EQ(std::strlen(captionText), sizeof want);
-    for (size_t i = 0; i < sizeof want; ++i) {
-        SCOPED_TRACE("byte " + std::to_string(i));
-        EXPECT_EQ(static_cast<unsigned char>(captionText[i]), want[i]);
+TEST(CaptionTextTest, IsUtf16) {
+    // "Spořič - plovatky", code unit by code unit.
+    const wchar_t want[] = {0x53, 0x70, 0x6F, 0x159, 0x69, 0x10D, 0x20, 0x2D, 0x20,
+                            0x70, 0x6C, 0x6F, 0x76, 0x61, 0x74, 0x6B, 0x79};
+    ASSERT_EQ(std::wcslen(captionText), sizeof want / sizeof want[0]);
+    for (size_t i = 0; i < sizeof want / sizeof want[0]; ++i) {
+        SCOPED_TRACE("code unit " + std::to_string(i));
+        EXPECT_EQ(captionText[i], want[i]);
     }
 }
 
@@ -171,6 +173,26 @@ TEST_F(TextOverlaysTest, CaptionIsPaleYellowAtTheBottomCentre) {
     EXPECT_GE(any.maxY, previewHeight - 5) << "the text rests on the bottom edge";
     EXPECT_GE(any.minY, previewHeight - 25);
     EXPECT_GT(any.maxX - any.minX, 50) << "17 characters";
+}
+
+// The caption's font was the stock GUI font in another face; it is now spelled out so that it
+// stays the same on other code pages. On this Czech system it must be exactly that font still.
+TEST_F(TextOverlaysTest, CaptionFontIsTheCzechStockGuiFontInItsOwnFace) {
+    ASSERT_EQ(GetACP(), 1250u) << "the tests run on a Czech system";
+    OpenWindow(previewWidth, previewHeight);
+    UsePreviewGlint();
+    InstallCountingSeam();
+    world_.captionOn = 1;
+    RenderFrame(surface_, world_);
+    ASSERT_EQ(seamLog.fontsAsked.size(), 1u);
+    LOGFONTW stock{};
+    ASSERT_NE(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock), 0);
+    const LOGFONTW& asked = seamLog.fontsAsked[0];
+    EXPECT_STREQ(asked.lfFaceName, L"Comic Sans MS");
+    std::memcpy(stock.lfFaceName, asked.lfFaceName, sizeof stock.lfFaceName);
+    EXPECT_EQ(std::memcmp(&asked, &stock, sizeof stock), 0) << "height " << asked.lfHeight << " for "
+                                                            << stock.lfHeight << ", character set "
+                                                            << int{asked.lfCharSet} << " for " << int{stock.lfCharSet};
 }
 
 // The preview's ticks can come before its window is known (while its settings load shows a

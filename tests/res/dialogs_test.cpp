@@ -27,9 +27,9 @@ constexpr DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CB
 
 const wchar_t settingsCaption[] = L"Nastavení spořiče \"Plovatky\"";
 const wchar_t infoCaption[] = L"Info        (Stiskněte ENTER pro ukončení)";
-// The same captions as the program's code page 1250 bytes (this source is compiled to CP1250).
-const char settingsCaptionAnsi[] = "Nastavení spořiče \"Plovatky\"";
-const char infoCaptionAnsi[] = "Info        (Stiskněte ENTER pro ukončení)";
+// The same captions as an ANSI reader on a Czech system gets them: code page 1250 bytes.
+const char settingsCaptionAnsi[] = "Nastaven\xED spo\xF8i\xE8" "e \"Plovatky\"";
+const char infoCaptionAnsi[] = "Info        (Stiskn\xEC" "te ENTER pro ukon\xE8" "en\xED)";
 
 struct Control {
     const char* name;
@@ -182,7 +182,8 @@ const char* ClassNameOf(WORD ordinal) {
 struct OpenDialog {
     HWND window;
     explicit OpenDialog(int number)
-        : window(CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(number), nullptr, PlainDialogProc, 0)) {}
+        // Wide, as the program makes its dialogs.
+        : window(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(number), nullptr, PlainDialogProc, 0)) {}
     ~OpenDialog() {
         if (window) DestroyWindow(window);
     }

@@ -16,9 +16,9 @@ struct FailureCase {
     const char* name;
     Operation operation;
     Faults faults;
-    std::vector<const char*> expectedBoxes;
+    std::vector<const wchar_t*> expectedBoxes;
     Settings expected;  // the settings afterwards; stored are {7, 21, 3}, the world starts at the sentinels
-    std::vector<const char*> writtenValues;  // for the save: the values the key holds afterwards
+    std::vector<const wchar_t*> writtenValues;  // for the save: the values the key holds afterwards
 };
 
 constexpr Settings stored{7, 21, 3};
@@ -84,8 +84,8 @@ TEST_F(StoreFailureTest, EachFailureShowsItsBoxesAndTheRunGoesOn) {
         EXPECT_EQ(WorldSettings(), c.expected);
         EXPECT_EQ(settingsKey, nullptr);
         if (save) {
-            std::vector<std::string> names = ValueNames();
-            std::vector<std::string> expectedNames(c.writtenValues.begin(), c.writtenValues.end());
+            std::vector<std::wstring> names = ValueNames();
+            std::vector<std::wstring> expectedNames(c.writtenValues.begin(), c.writtenValues.end());
             std::sort(names.begin(), names.end());
             std::sort(expectedNames.begin(), expectedNames.end());
             EXPECT_EQ(names, expectedNames);
@@ -108,13 +108,13 @@ TEST_F(StoreFailureTest, SaveAttemptsEveryStepWhateverFailed) {
     faults = Faults{true, 0, true};
     SaveSettings(world, nullptr);
     std::vector<Call::Kind> kinds;
-    std::vector<std::string> names;
+    std::vector<std::wstring> names;
     for (const Call& call : calls) {
         kinds.push_back(call.kind);
         names.push_back(call.name);
     }
     EXPECT_EQ(kinds, (std::vector<Call::Kind>{Call::Create, Call::Set, Call::Set, Call::Set, Call::Set, Call::Close}));
-    EXPECT_EQ(names, (std::vector<std::string>{keyName, countName, diameterName, flashName, monitorsName, ""}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{keyName, countName, diameterName, flashName, monitorsName, L""}));
 }
 
 TEST_F(StoreFailureTest, FailedOpenLeavesNoKeyBehind) {

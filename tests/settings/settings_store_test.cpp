@@ -12,7 +12,7 @@ namespace {
 using StoreTest = SettingsTest;
 
 struct Stored {
-    const char* name;
+    const wchar_t* name;
     RawValue value;
 };
 
@@ -46,21 +46,22 @@ std::vector<LoadCase> LoadCases() {
          defaults, {-3, INT_MIN, INT_MAX}},
         {"count of 40 loads unchanged", {{countName, Dword(40)}}, LoadForm::Dialog, defaults, {40, 50, 0}},
         // Data longer than the 4-byte scratch makes the query fail: the setting stays.
-        {"count as a long string", {{countName, AnsiString("123456")}}, LoadForm::FullScreen, defaults, defaults},
+        {"count as a long string", {{countName, String(L"123456")}}, LoadForm::FullScreen, defaults, defaults},
         {"count as 8 bytes of binary", {{countName, Binary({1, 0, 0, 0, 2, 0, 0, 0})}}, LoadForm::FullScreen,
          defaults, defaults},
         // Shorter than 4 bytes is no number of this program: the setting stays as it was.
         {"count as 2 bytes", {{countName, Binary({5, 0})}}, LoadForm::FullScreen, defaults, defaults},
         {"diameter as 1 byte", {{diameterName, Binary({9})}}, LoadForm::Dialog, defaults, defaults},
         {"flash as 0 bytes", {{flashName, Binary({})}}, LoadForm::FullScreen, {32, 50, 4}, {32, 50, 4}},
-        {"count as 2-byte string", {{countName, AnsiString("7")}}, LoadForm::Preview, defaults, defaults},
+        // An empty string: its terminator alone, one UTF-16 unit.
+        {"count as 2-byte string", {{countName, String(L"")}}, LoadForm::Preview, defaults, defaults},
         // The type is never looked at: 4 bytes are taken as they are.
         {"4 bytes of binary taken as a number", {{flashName, Binary({0x10, 0x27, 0, 0})}}, LoadForm::Preview, defaults,
          {32, 50, 10000}},
         {"4 bytes of binary, negative", {{countName, Binary({0xFF, 0xFF, 0xFF, 0xFF})}}, LoadForm::FullScreen, defaults,
          {-1, 50, 0}},
         {"a bad value leaves the others readable",
-         {{countName, Dword(9)}, {diameterName, AnsiString("a long text")}, {flashName, Dword(6)}}, LoadForm::Dialog,
+         {{countName, Dword(9)}, {diameterName, String(L"a long text")}, {flashName, Dword(6)}}, LoadForm::Dialog,
          defaults, {9, 50, 6}},
     };
 }
@@ -102,7 +103,7 @@ TEST_F(StoreTest, EachFormQueriesItsValuesInOrderWithoutTypeAndWithSizeFour) {
     struct Case {
         const char* name;
         LoadForm form;
-        std::vector<std::string> values;
+        std::vector<std::wstring> values;
     } cases[] = {
         {"full screen", LoadForm::FullScreen, {countName, diameterName, flashName, monitorsName}},
         {"preview", LoadForm::Preview, {countName, flashName}},
@@ -141,7 +142,7 @@ TEST_F(StoreTest, EachFormQueriesItsValuesInOrderWithoutTypeAndWithSizeFour) {
 }
 
 TEST_F(StoreTest, TooLongDataFailsTheQueryWithMoreData) {
-    PutValue(countName, AnsiString("123456"));
+    PutValue(countName, String(L"123456"));
     PutValue(flashName, Binary({1, 2, 3, 4, 5, 6, 7, 8}));
     LoadSettings(world, nullptr, LoadForm::Preview);
     ASSERT_EQ(calls.size(), 4u);
@@ -179,7 +180,7 @@ TEST_F(StoreTest, SaveWritesAllFourAsDwordsUnderTheExactNames) {
         EXPECT_EQ(ValueNames().size(), 4u);
         EXPECT_EQ(settingsKey, nullptr);
         ASSERT_EQ(calls.size(), 6u);
-        const char* order[] = {countName, diameterName, flashName, monitorsName};
+        const wchar_t* order[] = {countName, diameterName, flashName, monitorsName};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(calls[i + 1].kind, Call::Set);
             EXPECT_EQ(calls[i + 1].name, order[i]);
@@ -193,29 +194,45 @@ TEST_F(StoreTest, SaveWritesAllFourAsDwordsUnderTheExactNames) {
     }
 }
 
-TEST_F(StoreTest, ValueNamesAreTheCodePage1250Bytes) {
-    SetWorldSettings({1, 2, 3});
-    SaveSettings(world, nullptr);
-    const std::vector<std::string> expected = {countName, diameterName, flashName, monitorsName};
-    std::vector<std::string> names = ValueNames();
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> sorted = expected;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(names, sorted);
-    // The program's own constants are the same bytes.
-    EXPECT_EQ(std::string(countValueName), expected[0]);
-    EXPECT_EQ(std::string(diameterValueName), expected[1]);
-    EXPECT_EQ(std::string(flashValueName), expected[2]);
-    EXPECT_EQ(std::string(monitorsValueName), expected[3]);
-    EXPECT_EQ(std::string(settingsSubkeyName), "ScreenSaver.Plovatky");
+// The names an ANSI program reads on a Czech system: the code page 1250 bytes the saver's
+// values had while it spoke the ANSI API itself, so that nothing changes for such a reader.
+std::vector<std::string> AnsiValueNames() {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "ScreenSaver.Plovatky", 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[64];
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(key);
+    return names;
 }
 
-// What a user of a Czech Windows sees in the registry editor (the test runs with code page 1250).
-TEST_F(StoreTest, ValueNamesReadAsCzechUnicode) {
+TEST_F(StoreTest, ValueNamesAreTheCodePage1250BytesToAnAnsiReader) {
     ASSERT_EQ(GetACP(), 1250u) << "the tests must run with a Czech locale";
     SetWorldSettings({1, 2, 3});
     SaveSettings(world, nullptr);
-    std::vector<std::wstring> names = ValueNamesW();
+    std::vector<std::string> expected = {"\x50\x6F\xE8\x65\x74", "\x50\x72\xF9\x6D\xEC\x72",
+                                         "\x5A\xE1\x62\x6C\x65\x73\x6B\x79", "\x4D\x6F\x6E\x69\x74\x6F\x72\x79"};
+    std::vector<std::string> names = AnsiValueNames();
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    // The program's own constants are the names the tests use.
+    EXPECT_EQ(std::wstring(countValueName), std::wstring(countName));
+    EXPECT_EQ(std::wstring(diameterValueName), std::wstring(diameterName));
+    EXPECT_EQ(std::wstring(flashValueName), std::wstring(flashName));
+    EXPECT_EQ(std::wstring(monitorsValueName), std::wstring(monitorsName));
+    EXPECT_EQ(std::wstring(settingsSubkeyName), L"ScreenSaver.Plovatky");
+}
+
+// What a user sees in the registry editor.
+TEST_F(StoreTest, ValueNamesReadAsCzechUnicode) {
+    SetWorldSettings({1, 2, 3});
+    SaveSettings(world, nullptr);
+    std::vector<std::wstring> names = ValueNames();
     std::sort(names.begin(), names.end());
     std::vector<std::wstring> expected = {L"Po\u010Det", L"Pr\u016Fm\u011Br", L"Z\u00E1blesky", L"Monitory"};
     std::sort(expected.begin(), expected.end());
@@ -253,7 +270,7 @@ TEST_F(StoreTest, MonitorModeLoadsInTheFullScreenAndDialogFormsOnly) {
         {"missing, the mode untouched whatever it holds", std::nullopt, LoadForm::Dialog, sentinelMode, sentinelMode},
         {"2 bytes are no mode", Binary({1, 0}), LoadForm::FullScreen, 3, 3},
         {"2 bytes are no mode, the mode untouched", Binary({1, 0}), LoadForm::Dialog, sentinelMode, sentinelMode},
-        {"a long string is no mode", AnsiString("123456"), LoadForm::Dialog, 1, 1},
+        {"a long string is no mode", String(L"123456"), LoadForm::Dialog, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +299,8 @@ TEST_F(StoreTest, MonitorModeLoadsInTheFullScreenAndDialogFormsOnly) {
     }
 }
 
-// The mode is written fourth, after the flash, as a REG_DWORD under the name's exact bytes
-// ("Monitory" is the same in code page 1250 as in ASCII), and loads back as saved.
+// The mode is written fourth, after the flash, as a REG_DWORD under the name's exact code units,
+// and loads back as saved.
 TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
     struct Case {
         const char* name;
@@ -295,8 +312,8 @@ TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
         {"2 over an out-of-range 7", 2, 7},
         {"3 over 0", 3, 0},
     };
-    EXPECT_EQ(std::string(monitorsName), "Monitory");
-    EXPECT_EQ(std::string(monitorsValueName), std::string(monitorsName)) << "the program's name is the same bytes";
+    EXPECT_EQ(std::wstring(monitorsName), L"Monitory");
+    EXPECT_EQ(std::wstring(monitorsValueName), std::wstring(monitorsName)) << "the program's name is the same";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteKey();
@@ -314,7 +331,7 @@ TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
         const Call& set = calls[4];
         EXPECT_EQ(set.kind, Call::Set);
         EXPECT_EQ(calls[3].name, flashName) << "the flash is written just before";
-        EXPECT_EQ(set.name, std::string("\x4D\x6F\x6E\x69\x74\x6F\x72\x79", 8));
+        EXPECT_EQ(set.name, std::wstring(L"\x4D\x6F\x6E\x69\x74\x6F\x72\x79", 8));
         EXPECT_EQ(set.setType, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(set.setSize, 4u);
         EXPECT_EQ(set.result, ERROR_SUCCESS);

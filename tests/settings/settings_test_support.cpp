@@ -2,6 +2,7 @@
 #include "tests/settings/settings_test_support.h"
 
 #include <cstring>
+#include <cwchar>
 #include <ostream>
 
 #include "registry_writer.h"
@@ -20,9 +21,17 @@ void PrintTo(const Settings& s, std::ostream* os) {
     *os << "{" << s.count << ", " << s.diameter << ", " << s.flash << "}";
 }
 
+std::string Utf8(const std::wstring& text) {
+    std::string out(4 * text.size() + 1, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                                           static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return out;
+}
+
 void PrintTo(const Box& b, std::ostream* os) {
-    *os << "{owner " << b.owner << ", text \"" << b.text << "\", caption \"" << b.caption << "\", type 0x"
-        << std::hex << b.type << std::dec << "}";
+    *os << "{owner " << b.owner << ", text \"" << Utf8(b.text) << "\", caption \"" << Utf8(b.caption)
+        << "\", type 0x" << std::hex << b.type << std::dec << "}";
 }
 
 Settings WorldSettings() {
@@ -45,14 +54,14 @@ RawValue Binary(std::vector<BYTE> bytes) {
     return {REG_BINARY, std::move(bytes)};
 }
 
-RawValue AnsiString(const char* text) {
+RawValue String(const wchar_t* text) {
     const BYTE* p = reinterpret_cast<const BYTE*>(text);
-    return {REG_SZ, std::vector<BYTE>(p, p + std::strlen(text) + 1)};
+    return {REG_SZ, std::vector<BYTE>(p, p + (std::wcslen(text) + 1) * sizeof(wchar_t))};
 }
 
 bool KeyExists() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
@@ -63,37 +72,37 @@ void DeleteKey() {
 
 namespace {
 
-LONG WINAPI RecordCreate(HKEY root, LPCSTR subkey, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+LONG WINAPI RecordCreate(HKEY root, LPCWSTR subkey, DWORD reserved, LPWSTR cls, DWORD options, REGSAM access,
                          LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
     LONG r;
     if (faults.open) {
         *result = StaleKey();
         r = ERROR_ACCESS_DENIED;
     } else {
-        r = realRegistry.regCreateKeyExA(root, subkey, reserved, cls, options, access, security, result,
+        r = realRegistry.regCreateKeyExW(root, subkey, reserved, cls, options, access, security, result,
                                          disposition);
     }
-    calls.push_back({Call::Create, root, subkey ? subkey : "", r, options, access});
+    calls.push_back({Call::Create, root, subkey ? subkey : L"", r, options, access});
     return r;
 }
 
-LONG WINAPI RecordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
-    Call c{Call::Query, key, name ? name : "", 0};
+LONG WINAPI RecordQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+    Call c{Call::Query, key, name ? name : L"", 0};
     c.typeAsked = type != nullptr;
     c.sizeOnEntry = size ? *size : 0;
-    c.result = realRegistry.regQueryValueExA(key, name, reserved, type, data, size);
+    c.result = realRegistry.regQueryValueExW(key, name, reserved, type, data, size);
     calls.push_back(c);
     return c.result;
 }
 
-LONG WINAPI RecordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
-    Call c{Call::Set, key, name ? name : "", 0};
+LONG WINAPI RecordSet(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    Call c{Call::Set, key, name ? name : L"", 0};
     c.setType = type;
     c.setSize = size;
     const unsigned bit = c.name == countName ? countSet : c.name == diameterName ? diameterSet
                        : c.name == flashName ? flashSet : c.name == monitorsName ? monitorsSet : 0;
     c.result = (faults.failedSets & bit) ? ERROR_ACCESS_DENIED
-                                                : realRegistry.regSetValueExA(key, name, reserved, type, data, size);
+                                                : realRegistry.regSetValueExW(key, name, reserved, type, data, size);
     calls.push_back(c);
     return c.result;
 }
@@ -101,18 +110,18 @@ LONG WINAPI RecordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const B
 LONG WINAPI RecordClose(HKEY key) {
     LONG r = realRegistry.regCloseKey(key);
     if (faults.close) r = ERROR_INVALID_HANDLE;
-    calls.push_back({Call::Close, key, "", r});
+    calls.push_back({Call::Close, key, L"", r});
     return r;
 }
 
-int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    boxes.push_back({owner, text ? text : "(null)", caption ? caption : "(null)", type});
+int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    boxes.push_back({owner, text ? text : L"(null)", caption ? caption : L"(null)", type});
     return IDOK;
 }
 
 }  // namespace
 
-void PutValue(const char* name, const RawValue& value) {
+void PutValue(const wchar_t* name, const RawValue& value) {
     EXPECT_EQ(testsupport::WriteValue(HKEY_CURRENT_USER, keyName, name, value.type, value.data.data(),
                                       static_cast<DWORD>(value.data.size())),
               ERROR_SUCCESS);
@@ -124,36 +133,22 @@ void PutSettings(const Settings& s) {
     PutValue(flashName, Dword(s.flash));
 }
 
-std::optional<RawValue> GetValue(const char* name) {
+std::optional<RawValue> GetValue(const wchar_t* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     RawValue v{0, std::vector<BYTE>(64)};
     DWORD size = static_cast<DWORD>(v.data.size());
-    const LONG r = RegQueryValueExA(key, name, nullptr, &v.type, v.data.data(), &size);
+    const LONG r = RegQueryValueExW(key, name, nullptr, &v.type, v.data.data(), &size);
     RegCloseKey(key);
     if (r != ERROR_SUCCESS) return std::nullopt;
     v.data.resize(size);
     return v;
 }
 
-std::vector<std::string> ValueNames() {
-    std::vector<std::string> names;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
-    for (DWORD i = 0;; ++i) {
-        char name[64];
-        DWORD length = sizeof name;
-        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        names.emplace_back(name, length);
-    }
-    RegCloseKey(key);
-    return names;
-}
-
-std::vector<std::wstring> ValueNamesW() {
+std::vector<std::wstring> ValueNames() {
     std::vector<std::wstring> names;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"ScreenSaver.Plovatky", 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
     for (DWORD i = 0;; ++i) {
         wchar_t name[64];
         DWORD length = 64;
@@ -164,9 +159,9 @@ std::vector<std::wstring> ValueNamesW() {
     return names;
 }
 
-std::vector<Box> ErrorBoxes(HWND owner, const std::vector<const char*>& texts) {
+std::vector<Box> ErrorBoxes(HWND owner, const std::vector<const wchar_t*>& texts) {
     std::vector<Box> expected;
-    for (const char* t : texts) expected.push_back({owner, t, boxCaption, MB_ICONERROR});
+    for (const wchar_t* t : texts) expected.push_back({owner, t, boxCaption, MB_ICONERROR});
     return expected;
 }
 
@@ -253,7 +248,7 @@ INT_PTR RunDialog(int templateId, DLGPROC proc, LPARAM init, const std::function
     scriptWaits = 0;
     scriptTimer = SetTimer(nullptr, 0, 10, ScriptTick);
     const INT_PTR result =
-        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, proc, init);
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), nullptr, proc, init);
     KillTimer(nullptr, scriptTimer);
     KillTimer(nullptr, watchdogTimer);
     watchdogTimer = 0;
@@ -263,10 +258,10 @@ INT_PTR RunDialog(int templateId, DLGPROC proc, LPARAM init, const std::function
 
 void Pump(HWND dialog) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessageA(dialog, &msg)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
 }
@@ -330,11 +325,11 @@ void ClickWithMouse(HWND dialog, int dialogX, int dialogY) {
     bool released = false;
     while (!released && GetTickCount() - start < 5000) {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             released = released || msg.message == WM_LBUTTONUP;
-            if (!IsDialogMessageA(dialog, &msg)) {
+            if (!IsDialogMessageW(dialog, &msg)) {
                 TranslateMessage(&msg);
-                DispatchMessageA(&msg);
+                DispatchMessageW(&msg);
             }
         }
         if (!released) Sleep(10);

@@ -1,4 +1,4 @@
-// Shared machinery of the settings tests: the registry key a test owns, the names as bytes,
+// Shared machinery of the settings tests: the registry key a test owns, the names as UTF-16,
 // recorders for the store's registry calls and boxes, failures to inject, and a dialog driver.
 #pragma once
 
@@ -17,21 +17,21 @@
 
 namespace settingstest {
 
-// The key and value names as bytes, shared with every other test.
+// The key and value names as UTF-16 code units, shared with every other test.
 inline constexpr auto& keyName = testsupport::settingsKeyName;
 inline constexpr auto& countName = testsupport::countValueName;
 inline constexpr auto& diameterName = testsupport::diameterValueName;
 inline constexpr auto& flashName = testsupport::flashValueName;
 inline constexpr auto& monitorsName = testsupport::monitorsValueName;
 
-// The box texts, code page 1250 bytes.
-inline constexpr char boxCaption[] = "Registr";
-inline constexpr char openBox[] = "Nepovedlo se otev\xF8\xEDt/vytvo\xF8it kl\xED\xE8";
-inline constexpr char closeBox[] = "Nepovedlo se uzav\xF8\xEDt kl\xED\xE8";
-inline constexpr char countBox[] = "Hodnotu <NumOfBubbles> nelze zapsat";
-inline constexpr char diameterBox[] = "Hodnotu <D> nelze zapsat";
-inline constexpr char flashBox[] = "Hodnotu <osvit> nelze zapsat";
-inline constexpr char monitorsBox[] = "Hodnotu <Monitory> nelze zapsat";
+// The box texts, UTF-16 code units.
+inline constexpr wchar_t boxCaption[] = L"Registr";
+inline constexpr wchar_t openBox[] = L"Nepovedlo se otev\u0159\u00EDt/vytvo\u0159it kl\u00ED\u010D";
+inline constexpr wchar_t closeBox[] = L"Nepovedlo se uzav\u0159\u00EDt kl\u00ED\u010D";
+inline constexpr wchar_t countBox[] = L"Hodnotu <NumOfBubbles> nelze zapsat";
+inline constexpr wchar_t diameterBox[] = L"Hodnotu <D> nelze zapsat";
+inline constexpr wchar_t flashBox[] = L"Hodnotu <osvit> nelze zapsat";
+inline constexpr wchar_t monitorsBox[] = L"Hodnotu <Monitory> nelze zapsat";
 
 struct Settings {
     std::int32_t count;
@@ -64,34 +64,33 @@ struct RawValue {
 };
 RawValue Dword(std::int32_t v);
 RawValue Binary(std::vector<BYTE> bytes);
-RawValue AnsiString(const char* text);  // REG_SZ with its terminator
+RawValue String(const wchar_t* text);  // REG_SZ: UTF-16 with its terminator
 
 bool KeyExists();
 void DeleteKey();
 // Creates the key (empty unless values are given) with the test's own, real registry calls.
-void PutValue(const char* name, const RawValue& value);
+void PutValue(const wchar_t* name, const RawValue& value);
 void PutSettings(const Settings& s);  // the three numeric values; the monitor mode stays unstored
-std::optional<RawValue> GetValue(const char* name);
-std::vector<std::string> ValueNames();    // ANSI names, in the key's order
-std::vector<std::wstring> ValueNamesW();  // the same names as Unicode
+std::optional<RawValue> GetValue(const wchar_t* name);
+std::vector<std::wstring> ValueNames();  // in the key's order
 
 // One box the store asked for.
 struct Box {
     HWND owner;
-    std::string text;
-    std::string caption;
+    std::wstring text;
+    std::wstring caption;
     UINT type;
     bool operator==(const Box&) const = default;
 };
 void PrintTo(const Box& b, std::ostream* os);
 extern std::vector<Box> boxes;
-std::vector<Box> ErrorBoxes(HWND owner, const std::vector<const char*>& texts);
+std::vector<Box> ErrorBoxes(HWND owner, const std::vector<const wchar_t*>& texts);
 
 // One registry call the store made, with what the test wants to know of its arguments.
 struct Call {
     enum Kind { Create, Query, Set, Close } kind;
     HKEY key;          // the key it acted on (the root for Create)
-    std::string name;  // subkey or value name
+    std::wstring name;  // subkey or value name
     LONG result;
     // Create: options and access; Query: whether a type was asked for and the size on entry.
     DWORD options = 0;
@@ -106,8 +105,8 @@ extern std::vector<Call> calls;
 // Failures injected into the store's calls; every call is recorded and, unless it is to fail,
 // made for real.
 struct Faults {
-    bool open = false;                // RegCreateKeyExA fails and leaves a stale handle behind
-    unsigned failedSets = 0;          // the values whose RegSetValueExA fails, of the bits below
+    bool open = false;                // RegCreateKeyExW fails and leaves a stale handle behind
+    unsigned failedSets = 0;          // the values whose RegSetValueExW fails, of the bits below
     bool close = false;               // RegCloseKey closes the key but reports failure
 };
 extern Faults faults;
@@ -129,7 +128,7 @@ HWND MakeOwner();
 
 // Runs a dialog modally as the program does, with init as its initialisation value, and runs
 // script inside its modal loop once it is up.
-// Returns what DialogBoxParamA returned, or notEnded when the script left the dialog open.
+// Returns what DialogBoxParamW returned, or notEnded when the script left the dialog open.
 constexpr INT_PTR notEnded = 0x7E57;
 INT_PTR RunDialog(int templateId, DLGPROC proc, LPARAM init, const std::function<void(HWND)>& script);
 

@@ -1,12 +1,14 @@
 // e2e-find: waits for a top-level window (or a child of --parent) given by class and/or caption
 // and prints it; with --gone waits until no such window is left; --close posts WM_CLOSE to it.
 //   e2e-find [--class NAME] [--title-hex HEX] [--parent HWND] [--timeout MS] [--visible] [--gone] [--close]
+// HEX: the caption's UTF-16LE code units.
 // --visible: only a window that is shown counts.
 // Exit 0 when the wanted state came before the deadline, 1 otherwise.
 #include "helper_common.h"
 
 int main(int argc, char** argv) {
-    std::string className, title;
+    std::string className;
+    std::wstring title;
     bool haveClass = false, haveTitle = false, waitGone = false, close = false, visible = false;
     HWND parent = nullptr;
     DWORD timeoutMs = 5000;
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const bool more = i + 1 < argc;
         if (option == "--class" && more) className = argv[++i], haveClass = true;
-        else if (option == "--title-hex" && more) title = e2e::FromHex(argv[++i]), haveTitle = true;
+        else if (option == "--title-hex" && more) title = e2e::Utf16FromHex(argv[++i]), haveTitle = true;
         else if (option == "--parent" && more) parent = e2e::AsWindow(e2e::ParseHandle(argv[++i]));
         else if (option == "--timeout" && more) timeoutMs = std::strtoul(argv[++i], nullptr, 0);
         else if (option == "--gone") waitGone = true;
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
         }
     }
     auto find = [&] {
-        HWND found = FindWindowExA(parent, nullptr, haveClass ? className.c_str() : nullptr,
+        const std::wstring wideClass = e2e::Wide(className.c_str());
+        HWND found = FindWindowExW(parent, nullptr, haveClass ? wideClass.c_str() : nullptr,
                                    haveTitle ? title.c_str() : nullptr);
         return (visible && found != nullptr && !IsWindowVisible(found)) ? nullptr : found;
     };

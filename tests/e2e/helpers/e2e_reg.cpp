@@ -1,8 +1,10 @@
-// e2e-reg: sets, lists and removes the saver's registry values from outside, with the ANSI API.
+// e2e-reg: sets, lists and removes the saver's registry values from outside, with the wide API
+// the saver uses.
 //   e2e-reg delete                      removes HKCU\ScreenSaver.Plovatky with all its values
-//   e2e-reg dump                        one line per value: name type size data-hex [number]
-//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash, monitors or a literal name
-//   e2e-reg string NAME TEXT            REG_SZ with its terminator
+//   e2e-reg dump                        one line per value: name type size data-hex [number];
+//                                       the name an alias, or hex:UTF-16LE-HEX for any other
+//   e2e-reg dword NAME VALUE            NAME is count, diameter, flash, monitors or hex:UTF-16LE-HEX
+//   e2e-reg string NAME TEXT            REG_SZ of the text (read in the system's code page), terminated
 //   e2e-reg binary NAME HEX             REG_BINARY of the given bytes (any length, also 0)
 //   e2e-reg lock | unlock               makes the key unavailable for writing, and back
 // Several commands may follow each other on one line; the exit code is 0 when all worked.
@@ -11,8 +13,15 @@
 
 namespace {
 
+// An alias, or a name of any UTF-16 code units given as hex:UTF-16LE-HEX.
+std::wstring NameOf(const char* alias) {
+    if (const wchar_t* name = e2e::ValueName(alias)) return name;
+    if (std::strncmp(alias, "hex:", 4) == 0) return e2e::Utf16FromHex(alias + 4);
+    return e2e::Wide(alias);
+}
+
 bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
-    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, e2e::ValueName(alias), type,
+    const LONG result = testsupport::WriteValue(HKEY_CURRENT_USER, e2e::settingsKeyName, NameOf(alias).c_str(), type,
                                                 data, size);
     if (result != ERROR_SUCCESS) std::printf("error set %s %ld\n", alias, result);
     return result == ERROR_SUCCESS;
@@ -20,21 +29,21 @@ bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
 
 bool Dump() {
     HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, KEY_READ, &key);
+    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, KEY_READ, &key);
     if (result != ERROR_SUCCESS) {
         std::printf("nokey %ld\n", result);
         return true;
     }
     std::printf("key\n");
     for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameSize = sizeof name;
+        wchar_t name[256];
+        DWORD nameSize = 256;
         BYTE data[65536];
         DWORD dataSize = sizeof data;
         DWORD type = 0;
-        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
         const char* alias = e2e::ValueAlias(name);
-        std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize);
+        std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize * sizeof(wchar_t));
         std::printf("value %s %s %lu %s", shown.c_str(), e2e::RegistryTypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
         if (type == REG_DWORD && dataSize == 4) {
             LONG number;
@@ -55,7 +64,7 @@ bool SetKeyAccess(bool writable) {
     }
     // Report what an opener asking for reading and writing now gets.
     HKEY probe = nullptr;
-    const LONG probeResult = RegCreateKeyExA(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, nullptr,
+    const LONG probeResult = RegCreateKeyExW(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, nullptr,
                                              REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &probe, nullptr);
     if (probeResult == ERROR_SUCCESS) RegCloseKey(probe);
     std::printf("probe %ld\n", probeResult);
@@ -79,7 +88,8 @@ int main(int argc, char** argv) {
             ok &= SetValue(argv[i + 1], REG_DWORD, &value, 4);
             i += 2;
         } else if (command == "string" && i + 2 < argc) {
-            ok &= SetValue(argv[i + 1], REG_SZ, argv[i + 2], static_cast<DWORD>(std::strlen(argv[i + 2]) + 1));
+            const std::wstring text = e2e::Wide(argv[i + 2]);
+            ok &= SetValue(argv[i + 1], REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
             i += 2;
         } else if (command == "binary" && i + 2 < argc) {
             std::string bytes = e2e::FromHex(argv[i + 2]);

@@ -64,13 +64,14 @@ bool Subkeys(HKEY root, const std::string& path) {
 }
 
 bool SetString(HKEY root, const std::string& path, const char* name, const char* text) {
-    const LONG result = testsupport::WriteString(root, path.c_str(), name, text);
+    const LONG result = testsupport::WriteString(root, e2e::Wide(path.c_str()).c_str(), e2e::Wide(name).c_str(),
+                                                 e2e::Wide(text).c_str());
     std::printf("string %ld\n", result);
     return result == ERROR_SUCCESS;
 }
 
 bool Unset(HKEY root, const std::string& path, const char* name) {
-    const LONG result = testsupport::DeleteValue(root, path.c_str(), name);
+    const LONG result = testsupport::DeleteValue(root, e2e::Wide(path.c_str()).c_str(), e2e::Wide(name).c_str());
     std::printf("unset %ld\n", result);
     return result == ERROR_SUCCESS;
 }
@@ -98,7 +99,7 @@ bool SetMulti(HKEY root, const std::string& path, const char* name, const std::s
 }
 
 bool Lock(HKEY root, const std::string& path) {
-    const LONG result = testsupport::SetKeyWritable(root, path.c_str(), false);
+    const LONG result = testsupport::SetKeyWritable(root, e2e::Wide(path.c_str()).c_str(), false);
     std::printf("lock %ld\n", result);
     return result == ERROR_SUCCESS;
 }

@@ -2,6 +2,7 @@
 // changes, for the installer's tests.
 //   e2e-system shortpath PATH-HEX   prints "short HEX" with the 8.3 form (GetShortPathNameW)
 //   e2e-system saveractive          prints "active 0|1" (SPI_GETSCREENSAVEACTIVE, this new process)
+//   e2e-system codepages            prints "codepages ANSI OEM", the code pages a program starts with
 //   e2e-system listen MS            a top-level window that waits for the broadcast of a change of
 //                                   the screen saver's state; prints "ready" once it listens, then
 //                                   "heard 1" and the state it reads then, or "heard 0" at the deadline
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         const std::string text = Narrow(shortPath);
         std::printf("short %s\n", e2e::Hex(text.data(), text.size()).c_str());
         result = length > 0 && length < MAX_PATH ? 0 : 1;
+    } else if (command == "codepages") {
+        std::printf("codepages %u %u\n", GetACP(), GetOEMCP());
+        result = 0;
     } else if (command == "saveractive") {
         result = PrintActive();
     } else if (command == "listen" && argc > 2) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "registry_names.h"
@@ -50,6 +51,24 @@ inline std::string FromHex(const char* hex) {
     return out;
 }
 
+// UTF-16 code units from the hex of their little-endian bytes.
+inline std::wstring Utf16FromHex(const char* hex) {
+    const std::string bytes = FromHex(hex);
+    std::wstring out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        out += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    return out;
+}
+
+// A command-line word as the system's code page reads it, as the ANSI functions would take it.
+inline std::wstring Wide(const char* text) {
+    std::wstring out(std::strlen(text) + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), static_cast<int>(out.size()));
+    out.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+    return out;
+}
+
 inline unsigned long ParseHandle(const char* text) { return std::strtoul(text, nullptr, 0); }
 
 inline HWND AsWindow(unsigned long value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(value)); }
@@ -74,10 +93,11 @@ bool PumpUntil(DWORD timeoutMs, Done done) {
     }
 }
 
+// The window's text as the hex of its UTF-16LE code units, exactly as the window holds it.
 inline std::string WindowTextHex(HWND window) {
-    char text[512] = {};
-    int length = GetWindowTextA(window, text, sizeof text);
-    return Hex(text, length > 0 ? static_cast<size_t>(length) : 0);
+    wchar_t text[512] = {};
+    int length = GetWindowTextW(window, text, 512);
+    return Hex(text, length > 0 ? static_cast<size_t>(length) * sizeof(wchar_t) : 0);
 }
 
 inline std::string ClassName(HWND window) {
@@ -86,7 +106,7 @@ inline std::string ClassName(HWND window) {
     return name;
 }
 
-// One line describing a window: handle, process, class, caption bytes, rectangles, styles.
+// One line describing a window: handle, process, class, caption (UTF-16LE hex), rectangles, styles.
 inline void PrintWindow(const char* tag, HWND window) {
     RECT outer{}, client{};
     GetWindowRect(window, &outer);
