@@ -1,6 +1,7 @@
 // The program's entry point: single-instance test, then one run mode chosen by the command line.
 #include <windows.h>
 
+#include "app/dpi_awareness.h"
 #include "app/mode_letter.h"
 #include "app/preview_window.h"
 #include "app/process_start.h"
@@ -29,6 +30,7 @@ int RunSettings() {
 // The wide entry point (linked with -municode): the start-up code hands over the command line
 // after the program name, as the ANSI one did, only without a trip through the code page.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    DeclareDpiAwareness();
     SetProcessStartValues();
 
     instanceMutex = CreateMutexW(nullptr, TRUE, instanceMutexName);

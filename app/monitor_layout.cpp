@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "render/display_scale.h"
+
 namespace {
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
@@ -12,7 +14,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     info.cbSize = sizeof info;
     // A monitor that cannot be asked about (say, it has just gone) is left out.
     if (GetMonitorInfoW(monitor, &info)) {
-        layout.monitors[layout.count++] = {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0};
+        layout.monitors[layout.count++] = {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+                                           MonitorDpi(monitor)};
     }
     return TRUE;
 }
@@ -58,7 +61,8 @@ void ReadMonitorLayout(MonitorLayout& layout) {
     }
     // One monitor, or none the system would describe: the primary screen as the saver sizes it.
     if (layout.count == 0) {
-        layout.monitors[0] = {RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true};
+        layout.monitors[0] = {RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true,
+                              MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY))};
         layout.count = 1;
     }
     OrderMonitors(layout);

@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 
 #include "app/views.h"
 
 struct Monitor {
     RECT area;  // on the virtual screen, whose origin is the primary's top-left corner
     bool primary;
+    std::int32_t dpi = 96;  // its scale times 96
 };
 
 struct MonitorLayout {

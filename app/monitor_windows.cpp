@@ -3,6 +3,7 @@
 #include "app/monitor_windows.h"
 
 #include "app/saver_rules.h"
+#include "render/display_scale.h"
 #include "render/shell_handles.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
@@ -54,6 +55,14 @@ HWND CreateMonitorWindow(const wchar_t* className, const RECT& area, const RECT&
     return window;
 }
 
+// The spanning world's origin is the bounding rectangle's top-left; the world is measured in
+// the main window's logical pixels, so a monitor's place in it is too.
+void SpanningOrigin(View& view, const RECT& area, const RECT& bounds) {
+    const std::int32_t mainDpi = MainView().surface.dpi;
+    view.surface.originX = ToLogical(area.left - bounds.left, mainDpi);
+    view.surface.originY = ToLogical(area.top - bounds.top, mainDpi);
+}
+
 // The steps of a monitor's own world: the main world's settings, a seed of its own, the main
 // world's clock.
 struct OwnWorldStart {
@@ -77,11 +86,14 @@ void ShareMainClock(sim::World& w, void* context) {
     w.startTick = static_cast<OwnWorldStart*>(context)->main->startTick;
 }
 
-// Sets up view as monitor k's, of the given size, as the mode says.
+// Sets up view as monitor k's, of the given size, as the mode says. Its world and its view of
+// the spanning world are in the logical pixels of its own monitor (view.surface.dpi); a mirror
+// copies the main window's pixels as they are.
 void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& bounds, std::uint32_t seed) {
     View& main = MainView();
-    const std::int32_t width = area.right - area.left;
-    const std::int32_t height = area.bottom - area.top;
+    const std::int32_t dpi = view.surface.dpi;
+    const std::int32_t width = ToLogical(area.right - area.left, dpi);
+    const std::int32_t height = ToLogical(area.bottom - area.top, dpi);
     view.surface.viewWidth = width;
     view.surface.viewHeight = height;
     switch (mode) {
@@ -100,13 +112,13 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
     case MonitorMode::Spanning: {
         view.kind = ViewKind::Bubbles;
         view.shownWorld = &main.world;
-        // The spanning world's origin is the bounding rectangle's top-left.
-        view.surface.originX = area.left - bounds.left;
-        view.surface.originY = area.top - bounds.top;
+        SpanningOrigin(view, area, bounds);
         break;
     }
     case MonitorMode::Same:
         view.kind = ViewKind::Mirror;
+        view.surface.viewWidth = area.right - area.left;
+        view.surface.viewHeight = area.bottom - area.top;
         break;
     }
 }
@@ -121,13 +133,14 @@ MonitorMode ModeOf(const sim::World& w) {
 void FitMainViewToMode(View& main, const MonitorLayout& layout) {
     if (ModeOf(main.world) != MonitorMode::Spanning) return;
     const RECT& primary = layout.monitors[0].area;
-    main.world.screenWidth = layout.bounds.right - layout.bounds.left;
-    main.world.screenHeight = layout.bounds.bottom - layout.bounds.top;
+    const std::int32_t dpi = main.surface.dpi;
+    main.world.screenWidth = ToLogical(layout.bounds.right - layout.bounds.left, dpi);
+    main.world.screenHeight = ToLogical(layout.bounds.bottom - layout.bounds.top, dpi);
     // The main window lies on the primary, at the virtual screen's origin.
-    main.surface.originX = primary.left - layout.bounds.left;
-    main.surface.originY = primary.top - layout.bounds.top;
-    main.surface.viewWidth = primary.right - primary.left;
-    main.surface.viewHeight = primary.bottom - primary.top;
+    main.surface.originX = ToLogical(primary.left - layout.bounds.left, dpi);
+    main.surface.originY = ToLogical(primary.top - layout.bounds.top, dpi);
+    main.surface.viewWidth = ToLogical(primary.right - primary.left, dpi);
+    main.surface.viewHeight = ToLogical(primary.bottom - primary.top, dpi);
 }
 
 namespace {
@@ -147,6 +160,7 @@ bool CoverMonitor(const MonitorLayout& layout, int k, std::uint32_t seed) {
     if (view == nullptr) return false;
     view->monitor = k;
     view->area = area;
+    view->surface.dpi = layout.monitors[k].dpi;
     FitView(*view, mode, k, area, layout.bounds, seed);
     const wchar_t* className = mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName;
     const HWND window = CreateMonitorWindow(className, area, layout.monitors[0].area);
@@ -181,6 +195,11 @@ bool SameSize(const RECT& a, const RECT& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
+// Whether the monitor still has the size and scale the view was made for.
+bool SameMonitor(const Monitor& monitor, const View& view) {
+    return SameSize(monitor.area, view.area) && monitor.dpi == view.surface.dpi;
+}
+
 }  // namespace
 
 void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
@@ -192,13 +211,17 @@ void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed) {
 }
 
 // The monitor of the new layout that a window goes on with: the one in the same place, else the
-// one of its number if it kept its size (it moved); -1 when its monitor is gone or resized.
+// one of its number if it kept its size (it moved); -1 when its monitor is gone, resized or
+// scaled anew. Either must still have the scale the window was made for.
 int FollowedMonitor(const MonitorLayout& layout, const View& view, const bool* claimed) {
     for (int k = 1; k < layout.count; ++k) {
-        if (!claimed[k] && NeedsWindow(layout, k) && EqualRect(&layout.monitors[k].area, &view.area)) return k;
+        if (!claimed[k] && NeedsWindow(layout, k) && EqualRect(&layout.monitors[k].area, &view.area) &&
+            layout.monitors[k].dpi == view.surface.dpi) {
+            return k;
+        }
     }
     const int k = view.monitor;
-    if (NeedsWindow(layout, k) && !claimed[k] && SameSize(layout.monitors[k].area, view.area)) return k;
+    if (NeedsWindow(layout, k) && !claimed[k] && SameMonitor(layout.monitors[k], view)) return k;
     return -1;
 }
 
@@ -217,10 +240,7 @@ void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed) {
         const RECT& area = layout.monitors[k].area;
         view.monitor = k;
         view.area = area;
-        if (view.kind == ViewKind::Bubbles && !view.stepsWorld) {
-            view.surface.originX = area.left - layout.bounds.left;
-            view.surface.originY = area.top - layout.bounds.top;
-        }
+        if (view.kind == ViewKind::Bubbles && !view.stepsWorld) SpanningOrigin(view, area, layout.bounds);
         SetWindowPos(view.window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         FitWindowRegion(view.window, area, primary);
     }
@@ -232,6 +252,15 @@ void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed) {
 }
 
 LRESULT CALLBACK MonitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DPICHANGED) {
+        // The window takes the rectangle the system suggests; the main window then follows the
+        // monitors, and this monitor's window, made for another scale, is made anew.
+        const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessageW(mainWindow, WM_DISPLAYCHANGE, 0, 0);
+        return 0;
+    }
     if (message == WM_PAINT) {
         // A window that was covered gets its last frame back at once, not at the next tick.
         PAINTSTRUCT paint;

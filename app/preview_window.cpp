@@ -7,6 +7,7 @@
 #include "app/display_power.h"
 #include "app/frame_timer.h"
 #include "app/views.h"
+#include "render/display_scale.h"
 #include "render/render_frame.h"
 #include "render/shell_handles.h"
 #include "settings/settings_store.h"
@@ -27,7 +28,8 @@ constexpr int parentWord = 2;
 bool previewSurfaceOpen = false;
 
 // Up to this client area the preview is the small picture of the system's settings page, with
-// every margin such a page has used; a larger host gets a world of its own size.
+// every margin such a page has used; a larger host gets a world of its own size. Sizes here are
+// logical: the host's client area at its monitor's scale, as a program unaware of DPI sees it.
 constexpr LONG smallPreviewMaxWidth = 300;
 constexpr LONG smallPreviewMaxHeight = 220;
 
@@ -63,7 +65,7 @@ void StartPreviewTimer(sim::World&, void* window) {
     SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
 }
 
-// The world for a client area of the given size, started afresh.
+// The world for a client area of the given logical size, started afresh.
 void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
     sim::World& w = MainView().world;
     // Every bubble parked again: a small world after a large one must not take over its bubbles.
@@ -86,9 +88,31 @@ void OnPreviewCreate(HWND window) {
     previewSurfaceOpen = false;
     View& main = MainView();
     main.window = window;
+    main.surface.dpi = WindowDpi(window);
     RECT client{};
     GetClientRect(window, &client);
-    StartPreviewWorldFor(window, client.right, client.bottom);
+    StartPreviewWorldFor(window, ToLogical(client.right, main.surface.dpi), ToLogical(client.bottom, main.surface.dpi));
+}
+
+// A world whose logical area no longer fits the window's client area starts again.
+void FollowWorldArea(HWND window, LONG width, LONG height) {
+    View& main = MainView();
+    const LONG logicalWidth = ToLogical(width, main.surface.dpi);
+    const LONG logicalHeight = ToLogical(height, main.surface.dpi);
+    if (!SameWorldArea(main.world, logicalWidth, logicalHeight)) {
+        StartPreviewWorldFor(window, logicalWidth, logicalHeight);
+        RedrawWholeFrameNext(main.surface);
+    }
+}
+
+// The host moved to a monitor of another scale, or its monitor was scaled anew.
+void OnPreviewDpiChange(HWND window) {
+    View& main = MainView();
+    main.surface.dpi = WindowDpi(window);
+    RedrawWholeFrameNext(main.surface);
+    RECT own{};
+    GetClientRect(window, &own);
+    FollowWorldArea(window, own.right, own.bottom);
 }
 
 // The host's window is gone (closed, or its process ended without closing it): a window of
@@ -105,10 +129,7 @@ bool FollowHost(HWND window) {
     GetClientRect(window, &own);
     if (area.right == own.right && area.bottom == own.bottom) return true;
     SetWindowPos(window, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    if (!SameWorldArea(MainView().world, area.right, area.bottom)) {
-        StartPreviewWorldFor(window, area.right, area.bottom);
-        RedrawWholeFrameNext(MainView().surface);
-    }
+    FollowWorldArea(window, area.right, area.bottom);
     return true;
 }
 
@@ -161,6 +182,9 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_DESTROY:
         OnPreviewDestroy(window);
+        break;
+    case WM_DPICHANGED_AFTERPARENT:
+        OnPreviewDpiChange(window);
         break;
     case WM_POWERBROADCAST:
         NoteDisplayPowerBroadcast(wParam, lParam);

@@ -5,6 +5,7 @@
 #include "app/frame_timer.h"
 #include "app/key_presses.h"
 #include "app/views.h"
+#include "render/display_scale.h"
 #include "render/shell_handles.h"
 #include "res/resource.h"
 #include "settings/info_dialog.h"
@@ -14,7 +15,7 @@ POINT startCursor = {0, 0};
 
 namespace {
 
-// Sideways distance from the start position at which the pointer ends the run.
+// Sideways distance from the start position at which the pointer ends the run, in logical pixels.
 constexpr std::int32_t stopDistance = 5;
 
 // Bit 30 of a key message: the key was already down before this message.
@@ -57,11 +58,12 @@ void OnSysKeyUp(WPARAM key) {
     TakeKeyPress(key);
 }
 
-void OnMouseMove(HWND window, LPARAM position) {
-    // The rule is kept in screen coordinates: only the main window lies at the origin.
+void OnMouseMove(HWND window, const View* view, LPARAM position) {
+    // The rule is kept in screen coordinates: only the main window lies at the origin. The
+    // distance is measured at the scale of the monitor the pointer is over.
     POINT where = {static_cast<SHORT>(LOWORD(position)), static_cast<SHORT>(HIWORD(position))};
     ClientToScreen(window, &where);
-    StopIfPointerMovedAway(where.x);
+    StopIfPointerMovedAway(where.x, (view != nullptr ? *view : MainView()).surface.dpi);
 }
 
 void OnKillFocus() {
@@ -78,8 +80,10 @@ void OnRButtonUp() {
     View& main = MainView();
     sim::World& w = MainWorld();
     w.infoOpen = 1;
-    // Centred on the main window, whatever the world it shows spans.
-    InfoDialogSubject subject{&w, ViewWidth(main.surface, w), ViewHeight(main.surface, w)};
+    // Centred on the main window, whatever the world it shows spans, in the window's pixels.
+    const std::int32_t dpi = main.surface.dpi;
+    InfoDialogSubject subject{&w, ToPhysical(ViewWidth(main.surface, w), dpi),
+                              ToPhysical(ViewHeight(main.surface, w), dpi), dpi};
     // No owner: the saver's windows stay enabled and the timer keeps the animation going.
     DialogBoxParamW(instanceHandle, MAKEINTRESOURCEW(IDD_INFO), nullptr, InfoDialogProc,
                     reinterpret_cast<LPARAM>(&subject));
@@ -101,8 +105,9 @@ void StopSaver() {
     PostQuitMessage(0);
 }
 
-void StopIfPointerMovedAway(std::int32_t screenX) {
-    if (sim::WrapAbs(sim::WrapSub(screenX, startCursor.x)) >= stopDistance) StopSaver();
+void StopIfPointerMovedAway(std::int32_t screenX, std::int32_t dpi) {
+    const std::int64_t distance = sim::WrapAbs(sim::WrapSub(screenX, startCursor.x));
+    if (distance * baseDpi >= std::int64_t{stopDistance} * dpi) StopSaver();
 }
 
 LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -120,7 +125,7 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
         OnSysKeyUp(wParam);
         break;
     case WM_MOUSEMOVE:
-        OnMouseMove(window, lParam);
+        OnMouseMove(window, view, lParam);
         if (!IsMain(view)) return 0;
         break;
     case WM_KILLFOCUS:

@@ -21,6 +21,7 @@ LRESULT CALLBACK SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Only the first call of a run acts.
 void StopSaver();
 
-// The movement rule, with x in screen coordinates: ends the run once the pointer stands 5
-// pixels or more left or right of startCursor.
-void StopIfPointerMovedAway(std::int32_t screenX);
+// The movement rule, with x in screen coordinates of a monitor of the given DPI: ends the run
+// once the pointer stands 5 logical pixels or more left or right of startCursor, that is when
+// the distance times 96 reaches 5 times the DPI.
+void StopIfPointerMovedAway(std::int32_t screenX, std::int32_t dpi = 96);

@@ -8,6 +8,7 @@
 #include "app/monitor_windows.h"
 #include "app/process_start.h"
 #include "app/views.h"
+#include "render/display_scale.h"
 #include "render/shell_handles.h"
 #include "res/resource.h"
 #include "settings/settings_store.h"
@@ -52,6 +53,10 @@ void OnSaverCreate(HWND window) {
     ResetViews();
     View& main = MainView();
     main.window = window;
+    // The world is the primary monitor as a program unaware of DPI sees it: in logical pixels.
+    main.surface.dpi = WindowDpi(window);
+    main.world.screenWidth = ToLogical(main.world.screenWidth, main.surface.dpi);
+    main.world.screenHeight = ToLogical(main.world.screenHeight, main.surface.dpi);
     sim::StartFullScreenWorld(main.world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
     OpenSurface(main.surface, window);
     GetCursorPos(&startCursor);
@@ -93,9 +98,9 @@ void KeepRunClock(sim::World& w, void* context) {
     w.startTick = static_cast<const sim::World*>(context)->startTick;
 }
 
-// The monitors were added, removed, resized or arranged anew: the main window lies on the
-// primary again, its world starts afresh if its area changed, and the other monitors follow.
-// The pointer's start position stays.
+// The monitors were added, removed, resized, arranged anew or scaled anew: the main window
+// lies on the primary again, its world starts afresh if its logical area changed, and the
+// other monitors follow. The pointer's start position stays.
 void OnSaverDisplayChange(HWND window) {
     ReadMonitorLayout(monitorLayout);
     View& main = MainView();
@@ -106,15 +111,27 @@ void OnSaverDisplayChange(HWND window) {
 
     const bool spanning = ModeOf(main.world) == MonitorMode::Spanning;
     const RECT& area = spanning ? monitorLayout.bounds : primary;
-    if (main.world.screenWidth != area.right - area.left || main.world.screenHeight != area.bottom - area.top) {
+    const std::int32_t dpi = main.surface.dpi;
+    if (main.world.screenWidth != ToLogical(area.right - area.left, dpi) ||
+        main.world.screenHeight != ToLogical(area.bottom - area.top, dpi)) {
         static sim::World before;  // static: a world is too big to copy onto the stack lightly
         before = main.world;
-        sim::InitWorld(main.world, width, height);
+        sim::InitWorld(main.world, ToLogical(width, dpi), ToLogical(height, dpi));
         sim::StartFullScreenWorld(main.world, {KeepRunSettings, ReadSaverSeed, KeepRunClock, &before});
     } else {
         FitMainViewToMode(main, monitorLayout);
     }
     FollowMonitorLayout(monitorLayout, runSeed);
+}
+
+// The window's monitor took another scale (or the window another monitor): the window takes
+// the rectangle the system suggests, and then follows the monitors as after a display change,
+// where its world starts afresh if its logical area changed.
+void OnSaverDpiChange(HWND window, WPARAM dpis, LPARAM suggested) {
+    MainView().surface.dpi = LOWORD(dpis);
+    const RECT& r = *reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnSaverDisplayChange(window);
 }
 
 void OnSaverPaint(HWND window) {
@@ -145,6 +162,9 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DISPLAYCHANGE:
         OnSaverDisplayChange(window);
         break;
+    case WM_DPICHANGED:
+        OnSaverDpiChange(window, wParam, lParam);
+        return 0;
     case WM_DESTROY:
         OnSaverDestroy();
         return 0;

@@ -23,6 +23,7 @@ void ResetViews() {
     main.surface.viewWidth = 0;
     main.surface.viewHeight = 0;
     main.surface.textsShown = true;
+    main.surface.dpi = baseDpi;
     viewCount = 1;
 }
 
@@ -48,6 +49,7 @@ View* AddView() {
     view.surface.viewWidth = 0;
     view.surface.viewHeight = 0;
     view.surface.textsShown = false;
+    view.surface.dpi = baseDpi;
     return &view;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "render/display_scale.h"
 #include "render/reach.h"
 #include "sim/wrap.h"
 
@@ -27,12 +28,13 @@ int DrawnSlotCount(const sim::World& w) {
 }
 
 BubbleDrawing DescribeBubble(const sim::Bubble& slot, const sim::World& w, GlintSize glint, const FrameView& view) {
-    // In the frame's coordinates; a view at the world's origin leaves every value as it is.
+    // In the frame's coordinates; a view at the world's origin at 96 DPI leaves every value as it is.
+    const std::int32_t dpi = view.dpi;
     sim::Bubble b = slot;
-    b.left = sim::WrapSub(slot.left, view.originX);
-    b.right = sim::WrapSub(slot.right, view.originX);
-    b.top = sim::WrapSub(slot.top, view.originY);
-    b.bottom = sim::WrapSub(slot.bottom, view.originY);
+    b.left = ToPhysical(sim::WrapSub(slot.left, view.originX), dpi);
+    b.right = ToPhysical(sim::WrapSub(slot.right, view.originX), dpi);
+    b.top = ToPhysical(sim::WrapSub(slot.top, view.originY), dpi);
+    b.bottom = ToPhysical(sim::WrapSub(slot.bottom, view.originY), dpi);
     const std::int32_t frameWidth = view.width;
     const std::int32_t frameHeight = view.height;
 
@@ -53,10 +55,11 @@ BubbleDrawing DescribeBubble(const sim::Bubble& slot, const sim::World& w, Glint
         d.outline = !outlineBox.Empty();
     }
 
-    const std::int32_t x = sim::WrapAdd(b.left, w.glintOffset);
-    const std::int32_t y = sim::WrapAdd(b.top, w.glintOffset);
-    const std::int32_t width = DrawnGlintSide(w.glintWidth, glint.width);
-    const std::int32_t height = DrawnGlintSide(w.glintHeight, glint.height);
+    const std::int32_t x = ToPhysical(sim::WrapAdd(sim::WrapSub(slot.left, view.originX), w.glintOffset), dpi);
+    const std::int32_t y = ToPhysical(sim::WrapAdd(sim::WrapSub(slot.top, view.originY), w.glintOffset), dpi);
+    const std::int32_t factor = WholeScale(dpi);
+    const std::int32_t width = DrawnGlintSide(w.glintWidth, glint.width) * factor;
+    const std::int32_t height = DrawnGlintSide(w.glintHeight, glint.height) * factor;
     if (width > 0 && height > 0 && GlintCanReachFrame(x, y, width, height, frameWidth, frameHeight)) {
         const PixelBox glintBox = ClipToFrame(x, y, std::int64_t{x} + width, std::int64_t{y} + height,
                                               frameWidth, frameHeight);

@@ -18,21 +18,26 @@ struct BubbleDrawing {
     bool operator==(const BubbleDrawing&) const = default;
 };
 
-// The size of the glint bitmap as loaded, or 0 x 0 when there is no glint to stamp.
+// The size of the glint's art as loaded (in logical pixels), or 0 x 0 when there is no glint
+// to stamp.
 struct GlintSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
-// The part of the world a frame shows: the world point at its top-left corner, and its size.
+// The part of the world a frame shows: the world point at its top-left corner (logical), the
+// frame's size in its own pixels, and the DPI that maps the one onto the other.
 struct FrameView {
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t dpi = 96;
 };
 
-// Slot b of world w drawn into a frame showing the given view of it, in frame coordinates.
+// Slot b of world w drawn into a frame showing the given view of it, in frame pixels: its
+// rectangle and glint place are the logical ones times the scale, the glint's size its art's
+// times the whole factor of the scale.
 BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint, const FrameView& view);
 
 // How many slots a frame draws: those in play, at most the 32 there are.

@@ -45,6 +45,7 @@ void ReleaseGlint(Surface& s) {
         s.glintBitmap = nullptr;
     }
     s.glintSize = GlintSize{};
+    s.glintScale = 1;
 }
 
 void ReleaseRegions(Surface& s) {
@@ -81,9 +82,37 @@ bool EnsureFrameBitmap(Surface& s, std::int32_t width, std::int32_t height) {
     return true;
 }
 
-// The glint in a DC of its own. A glint that cannot be loaded is simply not drawn; the
-// next frame tries again.
+// The art enlarged by a whole factor, every pixel a square of factor x factor, in a bitmap
+// of the window's format; null when it cannot be made.
+HBITMAP EnlargeGlint(const Surface& s, HBITMAP art, const BITMAP& info, std::int32_t factor) {
+    HBITMAP large = gdiSeam.createCompatibleBitmap(s.windowDC, info.bmWidth * factor, info.bmHeight * factor);
+    HDC from = gdiSeam.createCompatibleDC(s.memoryDC);
+    HDC to = gdiSeam.createCompatibleDC(s.memoryDC);
+    if (large != nullptr && from != nullptr && to != nullptr) {
+        HGDIOBJ fromSaved = SelectObject(from, art);
+        HGDIOBJ toSaved = SelectObject(to, large);
+        SetStretchBltMode(to, COLORONCOLOR);
+        StretchBlt(to, 0, 0, info.bmWidth * factor, info.bmHeight * factor, from, 0, 0, info.bmWidth, info.bmHeight,
+                   SRCCOPY);
+        SelectObject(from, fromSaved);
+        SelectObject(to, toSaved);
+    } else if (large != nullptr) {
+        gdiSeam.deleteObject(large);
+        large = nullptr;
+    }
+    if (from != nullptr) gdiSeam.deleteDC(from);
+    if (to != nullptr) gdiSeam.deleteDC(to);
+    return large;
+}
+
+// The glint in a DC of its own, enlarged once for the surface's scale and kept: a stamp is
+// then one copy, and no frame makes an object. A glint that cannot be loaded is simply not
+// drawn; the next frame tries again.
 void EnsureGlint(Surface& s) {
+    const std::int32_t factor = WholeScale(s.dpi);
+    if (s.glintDC != nullptr && s.glintScale != factor) {
+        ReleaseGlint(s);  // the window moved to a monitor of another scale
+    }
     if (s.glintDC != nullptr) {
         return;
     }
@@ -91,17 +120,24 @@ void EnsureGlint(Surface& s) {
     if (bitmap == nullptr) {
         return;
     }
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    if (factor > 1) {
+        HBITMAP large = EnlargeGlint(s, bitmap, info, factor);
+        gdiSeam.deleteObject(bitmap);
+        if (large == nullptr) return;
+        bitmap = large;
+    }
     HDC dc = gdiSeam.createCompatibleDC(s.memoryDC);
     if (dc == nullptr) {
         gdiSeam.deleteObject(bitmap);
         return;
     }
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
     s.glintDCBitmap = SelectObject(dc, bitmap);
     s.glintBitmap = bitmap;
     s.glintDC = dc;
     s.glintSize = GlintSize{info.bmWidth, info.bmHeight};
+    s.glintScale = factor;
 }
 
 // Without them every frame is drawn whole, which is right, only dearer.
@@ -128,7 +164,7 @@ void Describe(Surface& s, const sim::World& w) {
     f.overlayBox = PixelBox{};
     const int drawn = DrawnSlotCount(w);
     const GlintSize glint = s.glintDC != nullptr ? s.glintSize : GlintSize{};
-    const FrameView view{s.originX, s.originY, s.frameWidth, s.frameHeight};
+    const FrameView view{s.originX, s.originY, s.frameWidth, s.frameHeight, s.dpi};
     for (int k = 0; k < sim::slotCount; ++k) {
         f.bubbles[k] = k < drawn ? DescribeBubble(w.bubbles[k], w, glint, view) : BubbleDrawing{};
     }
@@ -142,10 +178,10 @@ enum class Text { Caption, Overlay };
 
 void DrawFrameText(const Surface& s, Text text) {
     if (text == Text::Caption) {
-        DrawCaption(s.memoryDC, s.next.captionLayout);
+        DrawCaption(s.memoryDC, s.next.captionLayout, s.dpi);
     } else {
         // Formatted and laid out once a frame, in Describe.
-        DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout);
+        DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout, s.dpi);
     }
 }
 
@@ -172,12 +208,22 @@ void DrawBubble(const Surface& s, const BubbleDrawing& d) {
         // Equal start and end points: the whole outline of the inscribed circle. They are the
         // world's origin in frame coordinates: where the outline starts decides a pixel or two
         // of it, so a view of part of the world draws exactly that part of the whole outline.
-        const std::int32_t startX = sim::WrapNeg(s.originX);
-        const std::int32_t startY = sim::WrapNeg(s.originY);
-        Arc(s.memoryDC, d.left, d.top, d.right, d.bottom, startX, startY, startX, startY);
+        const std::int32_t startX = ToPhysical(sim::WrapNeg(s.originX), s.dpi);
+        const std::int32_t startY = ToPhysical(sim::WrapNeg(s.originY), s.dpi);
+        // An outline `width` pixels wide, made of the one-pixel outline of a rectangle that
+        // much smaller, drawn at every offset of a width x width square: the band fills the
+        // rectangle's edge inwards with no gap, and no pen of another width is ever made.
+        const std::int32_t width = WholeScale(s.dpi);
+        const std::int32_t inset = width - 1;
+        for (std::int32_t dy = 0; dy < width; ++dy) {
+            for (std::int32_t dx = 0; dx < width; ++dx) {
+                Arc(s.memoryDC, d.left + dx, d.top + dy, d.right - inset + dx, d.bottom - inset + dy, startX + dx,
+                    startY + dy, startX + dx, startY + dy);
+            }
+        }
     }
     if (d.glint) {
-        // The glint's top-left pixels, unscaled and opaque: black ones cover what lies beneath.
+        // The glint's top-left pixels, as kept for the scale, opaque: black ones cover what lies beneath.
         BitBlt(s.memoryDC, d.glintX, d.glintY, d.glintWidth, d.glintHeight, s.glintDC, 0, 0, SRCCOPY);
     }
 }
@@ -360,7 +406,7 @@ void RenderFrame(Surface& s, const sim::World& w) {
     if (s.memoryDC == nullptr) {
         return;
     }
-    if (!EnsureFrameBitmap(s, ViewWidth(s, w), ViewHeight(s, w))) {
+    if (!EnsureFrameBitmap(s, ToPhysical(ViewWidth(s, w), s.dpi), ToPhysical(ViewHeight(s, w), s.dpi))) {
         return;
     }
     EnsureGlint(s);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "render/bubble_drawing.h"
+#include "render/display_scale.h"
 #include "render/pixel_box.h"
 #include "render/text_overlays.h"
 #include "sim/world.h"
@@ -39,6 +40,9 @@ struct Surface {
     std::int32_t viewWidth = 0;
     std::int32_t viewHeight = 0;
     bool textsShown = true;  // the caption and the test overlay belong to this window
+    // The DPI of the window's monitor: the world and the view above are in logical pixels,
+    // the frame in the window's own, each element at its logical place times dpi / 96.
+    std::int32_t dpi = baseDpi;
 
     // Kept from the first frame until the surface is released: at 20 frames a second a new
     // window-sized bitmap, a reloaded glint and a device context per stamp would cost more
@@ -49,7 +53,8 @@ struct Surface {
     HBITMAP glintBitmap = nullptr;
     HDC glintDC = nullptr;            // holds glintBitmap selected, the source of every stamp
     HGDIOBJ glintDCBitmap = nullptr;  // what glintBitmap displaced there
-    GlintSize glintSize;
+    GlintSize glintSize;              // of the glint's art, in logical pixels
+    std::int32_t glintScale = 1;      // the factor glintBitmap holds the art enlarged by
     HRGN changedArea = nullptr;  // this frame's erased and redrawn pixels, made when a clip needs it
     HRGN boxArea = nullptr;      // one box on its way into changedArea
 
@@ -82,6 +87,6 @@ void ReleaseSurface(Surface& s);
 // it is already gone, so a second stop or a stop after a failed frame is harmless.
 void DeleteMemoryDC(Surface& s);
 
-// The frame's size for a world: the view's own, or the world's.
+// The frame's size for a world: the view's own, or the world's; in logical pixels.
 std::int32_t ViewWidth(const Surface& s, const sim::World& w);
 std::int32_t ViewHeight(const Surface& s, const sim::World& w);

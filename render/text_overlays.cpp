@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "render/display_scale.h"
 #include "render/gdi_seam.h"
 
 namespace {
@@ -39,9 +40,10 @@ namespace {
 // The stock GUI font of a Czech system, in another face. Spelled out here rather than read from
 // the stock font: that one's height and character set follow the system's code page (a
 // Japanese system's is a pixel taller), and the caption must look the same on every system.
-LOGFONTW CaptionLogFont() {
+// Its height is the one at 96 DPI, scaled to the window's.
+LOGFONTW CaptionLogFont(std::int32_t dpi) {
     LOGFONTW font{};
-    font.lfHeight = -11;
+    font.lfHeight = ToPhysical(-11, dpi);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = EASTEUROPE_CHARSET;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
@@ -51,8 +53,8 @@ LOGFONTW CaptionLogFont() {
 
 }  // namespace
 
-void DrawCaption(HDC dc, RECT layout) {
-    const LOGFONTW captionLogFont = CaptionLogFont();
+void DrawCaption(HDC dc, RECT layout, std::int32_t dpi) {
+    const LOGFONTW captionLogFont = CaptionLogFont(dpi);
     HFONT captionFont = gdiSeam.createFontIndirectW(&captionLogFont);
 
     SetTextColor(dc, captionColour);
@@ -66,7 +68,7 @@ void DrawCaption(HDC dc, RECT layout) {
     }
 }
 
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout) {
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi) {
     // Digits, colons, a sign and line feeds: each byte is its own UTF-16 unit, whatever the
     // system's code page, and the text is widened here on the stack, no allocation per frame.
     wchar_t wide[overlayTextSize];
@@ -78,6 +80,20 @@ void DrawTestOverlayText(HDC dc, const char* text, RECT layout) {
     wide[length] = L'\0';
     SetTextColor(dc, overlayColour);
     SetBkMode(dc, TRANSPARENT);
+    // The DC's own font, the system font, as it is at the system's DPI; at another it is made
+    // anew in the scaled height for this text alone.
+    HFONT scaled = nullptr;
+    if (dpi != SystemDpi()) {
+        LOGFONTW logFont;
+        GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+        logFont.lfHeight = ScaleRounded(logFont.lfHeight, dpi, SystemDpi());
+        scaled = gdiSeam.createFontIndirectW(&logFont);
+    }
+    HGDIOBJ savedFont = scaled != nullptr ? SelectObject(dc, scaled) : nullptr;
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
     DrawTextW(dc, wide, static_cast<int>(length), &layout, 0);
+    if (scaled != nullptr) {
+        SelectObject(dc, savedFont);
+        gdiSeam.deleteObject(scaled);
+    }
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "sim/world.h"
 
@@ -20,8 +21,9 @@ inline constexpr std::size_t overlayTextLongest = 417;
 
 // Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
 // client area; an empty rectangle shows nothing. The overlay text is ASCII, as formatted below.
-void DrawCaption(HDC dc, RECT layout);
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout);
+// Their fonts are the system's, scaled from the system's DPI to the window's.
+void DrawCaption(HDC dc, RECT layout, std::int32_t dpi = 96);
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi = 96);
 
 // Formats the four lines of the test overlay for a world; returns the length written
 // (without the terminator), as snprintf does.

@@ -2,6 +2,9 @@
 // Included by the resource script and by the code; no resource number appears elsewhere.
 #pragma once
 
+// The application manifest: the number the system reads when it creates the process.
+#define IDR_MANIFEST 1
+
 // Images
 #define IDB_GLINT 110      // the glint stamped on every bubble, 13 x 12
 #define IDB_INFO 108       // the info dialog's picture, 142 x 73 (shares its number with IDD_SETTINGS)

@@ -8,9 +8,11 @@
 
 namespace {
 
+// At 96 DPI; a scaled monitor scales them, as the dialog's template is scaled there.
 constexpr int infoOffset = 100;  // the corner lies this far left of and above the centre
 constexpr int infoWidth = 285;   // outer size, frame and caption included
 constexpr int infoHeight = 295;
+constexpr int baseDpi = 96;
 
 const InfoDialogSubject& Subject(HWND dialog) {
     return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -19,9 +21,34 @@ const InfoDialogSubject& Subject(HWND dialog) {
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
 void PlaceInfoDialog(HWND dialog, UINT flags) {
     const InfoDialogSubject& subject = Subject(dialog);
-    const std::int32_t x = sim::WrapSub(subject.areaWidth / 2, infoOffset);
-    const std::int32_t y = sim::WrapSub(subject.areaHeight / 2, infoOffset);
-    SetWindowPos(dialog, HWND_TOPMOST, x, y, infoWidth, infoHeight, flags);
+    const int dpi = subject.dpi;
+    const int offset = MulDiv(infoOffset, dpi, baseDpi);
+    const std::int32_t x = sim::WrapSub(subject.areaWidth / 2, offset);
+    const std::int32_t y = sim::WrapSub(subject.areaHeight / 2, offset);
+    SetWindowPos(dialog, HWND_TOPMOST, x, y, MulDiv(infoWidth, dpi, baseDpi), MulDiv(infoHeight, dpi, baseDpi), flags);
+}
+
+// The picture control: the template gives it no number of its own.
+HWND FindPicture(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) return child;
+    }
+    return nullptr;
+}
+
+// The picture's bitmap, loaded by the control from the template, is freed by no version of
+// the control on this system's side: Wine's controls keep it, and Windows frees only the
+// image still shown when the control goes. Taken out of the control first, it is ours alone,
+// and deleted once. A control that made a copy of its own (Common Controls 6 does for a
+// bitmap with an alpha channel) hands that copy back here, and the copy is ours to delete.
+void OnInfoDestroy(HWND dialog) {
+    const HWND picture = FindPicture(dialog);
+    if (picture == nullptr) return;
+    const auto image = reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (image != nullptr) DeleteObject(image);
 }
 
 void OnInfoInit(HWND dialog, LPARAM subject) {
@@ -61,6 +88,9 @@ INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_COMMAND:
         OnInfoCommand(dialog, wParam);
+        break;
+    case WM_DESTROY:
+        OnInfoDestroy(dialog);
         break;
     default:
         break;

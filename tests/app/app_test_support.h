@@ -111,6 +111,19 @@ constexpr LPARAM Position(int x, int y) {
 // Repeat count 1, previous state down, transition up: what a real key release carries.
 constexpr LPARAM keyUpBits = static_cast<LPARAM>(0xC0000001u);
 
+// A window class of the test's own with the given procedure, registered on first use.
+inline void RegisterTestClass(const char* className, WNDPROC procedure) {
+    WNDCLASSEXA existing = {};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExA(instanceHandle, className, &existing)) return;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instanceHandle;
+    windowClass.lpszClassName = className;
+    RegisterClassExA(&windowClass);
+}
+
 // A full-screen window with the saver's real procedure under a class name of the test's own
 // (registered on first use; "ScreenSaver" itself can be registered only once per process),
 // at the main world's size, kept as mainWindow. Its creation runs the saver's creation steps.

@@ -23,6 +23,7 @@
 namespace {
 
 using app_test::DispatchPending;
+using app_test::RegisterTestClass;
 
 constexpr COLORREF sentinelColour = RGB(0x1F, 0x3F, 0x7F);
 // The top-left corner where the bubbles enter and the preview's whole world lie.
@@ -109,18 +110,6 @@ const Mode modes[] = {
 // small world.
 constexpr int hostWidth = 200;
 constexpr int hostHeight = 160;
-
-void RegisterTestClass(const char* className, WNDPROC procedure) {
-    WNDCLASSEXA existing = {};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExA(instanceHandle, className, &existing)) return;
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instanceHandle;
-    windowClass.lpszClassName = className;
-    RegisterClassExA(&windowClass);
-}
 
 // The mode's real window procedure in a visible window at the origin, as mainWindow: a
 // topmost popup of the screen's size, or a child filling a topmost host popup.

@@ -31,6 +31,7 @@ GROUPS = {
     "two_monitors": "test_two_monitors",
     "monitor_modes": "test_monitor_modes",
     "changes": "test_changes",
+    "scales": "test_scales",
     "locales": "test_locales",
 }
 

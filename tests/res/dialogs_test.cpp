@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,38 @@ TEST(Dialogs, CreatedDialogHasItsControlsInTemplateOrder) {
             EXPECT_EQ(actual.right - actual.left, expected.right);
             EXPECT_EQ(actual.bottom - actual.top, expected.bottom);
         }
+    }
+}
+
+// The module that holds a window's procedure, by its file's path, in lower case.
+std::wstring ProcedureModulePath(HWND window) {
+    const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    MEMORY_BASIC_INFORMATION region{};
+    if (procedure == nullptr || VirtualQuery(procedure, &region, sizeof region) == 0) return L"";
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
+    std::wstring lower = path;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+    return lower;
+}
+
+// This test program carries the program's manifest, as every test program linking its
+// resources does: the system has activated it, and the dialog manager makes every control of
+// both dialogs from the Common Controls 6 assembly, not from the system's older classes.
+TEST(Dialogs, ControlsComeFromCommonControls6) {
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        OpenDialog dialog(d.number);
+        ASSERT_TRUE(dialog.window);
+        int controls = 0;
+        for (HWND c = GetWindow(dialog.window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++controls) {
+            SCOPED_TRACE(ClassName(c));
+            const std::wstring path = ProcedureModulePath(c);
+            EXPECT_NE(path.find(L"\\comctl32.dll"), std::wstring::npos) << std::string(path.begin(), path.end());
+            EXPECT_NE(path.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
+                << "from the side-by-side assembly of version 6";
+        }
+        EXPECT_EQ(controls, static_cast<int>(d.controls->size()));
     }
 }
 

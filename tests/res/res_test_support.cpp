@@ -8,9 +8,9 @@
 
 namespace restest {
 
-std::span<const BYTE> ResourceBytes(LPCSTR type, int number) {
+std::span<const BYTE> ResourceBytes(LPCSTR type, int number, WORD language) {
     HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(number), czech);
+    HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(number), language);
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;

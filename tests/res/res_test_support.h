@@ -14,9 +14,10 @@
 namespace restest {
 
 constexpr WORD czech = testsupport::czechLanguage;
+constexpr WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);  // 0, the manifest's
 
-// The bytes of resource (type, number) in the Czech language; empty when there is none.
-std::span<const BYTE> ResourceBytes(LPCSTR type, int number);
+// The bytes of resource (type, number) in the language (Czech unless told); empty when there is none.
+std::span<const BYTE> ResourceBytes(LPCSTR type, int number, WORD language = czech);
 
 // All pixels of a bitmap as COLORREFs, rows from the top.
 struct Pixels {

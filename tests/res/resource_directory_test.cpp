@@ -1,5 +1,6 @@
-// The program file's resource directory: exactly the seven resources, each in Czech (1029),
-// each of the size its format gives, and nothing else of the kinds a program might carry.
+// The program file's resource directory: exactly the eight resources, each in Czech (1029) but
+// the language-neutral manifest, each of the size its format gives, and nothing else of the
+// kinds a program might carry.
 #include <windows.h>
 
 #include <set>
@@ -18,9 +19,12 @@ struct Entry {
     LPCSTR type;
     int number;
     DWORD bytes;
+    WORD language = czech;
 };
 
-const Entry sevenResources[] = {
+const Entry eightResources[] = {
+    // Its size is that of res/plovatky.manifest, checked by the manifest tests.
+    {"manifest", RT_MANIFEST, IDR_MANIFEST, 0, neutral},
     {"glint bitmap", RT_BITMAP, IDB_GLINT, 200},
     {"info picture", RT_BITMAP, IDB_INFO, 5360},
     {"icon image", RT_ICON, IDI_PLOVATKY_IMAGE, 296},
@@ -40,13 +44,13 @@ BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
     return TRUE;
 }
 
-TEST(ResourceDirectory, EachResourceExistsOnlyInCzechWithItsSize) {
-    for (const Entry& e : sevenResources) {
+TEST(ResourceDirectory, EachResourceExistsOnlyInItsLanguageWithItsSize) {
+    for (const Entry& e : eightResources) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(testsupport::ResourceLanguages(GetModuleHandleA(nullptr), e.type, e.number),
-                  std::vector<WORD>{czech});
+                  std::vector<WORD>{e.language});
 
-        const auto bytes = ResourceBytes(e.type, e.number);
+        const auto bytes = ResourceBytes(e.type, e.number, e.language);
         ASSERT_FALSE(bytes.empty());
         if (e.bytes) {
             EXPECT_EQ(bytes.size(), e.bytes);
@@ -69,6 +73,7 @@ TEST(ResourceDirectory, EachKindHoldsOnlyTheProgramsNumbers) {
         {"menus", RT_MENU, {}},
         {"accelerator tables", RT_ACCELERATOR, {}},
         {"version resources", RT_VERSION, {VS_VERSION_INFO}},
+        {"manifests", RT_MANIFEST, {IDR_MANIFEST}},
         {"cursors", RT_GROUP_CURSOR, {}},
     };
     for (const Kind& k : kinds) {

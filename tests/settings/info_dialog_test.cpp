@@ -37,20 +37,28 @@ RECT WindowRect(HWND window) {
 }
 
 TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
+    // On a scaled monitor the offset and the size are scaled with it (rounded as MulDiv
+    // rounds), as the dialog's template is; the area is in the monitor's own pixels.
     struct Case {
         const char* name;
         int width, height;
         int x, y;
+        int dpi = 96;
+        int outerWidth = 285, outerHeight = 295;
     } cases[] = {
         {"1024 x 768", 1024, 768, 412, 284},
         {"800 x 600", 800, 600, 300, 200},
         {"odd sizes truncate", 1023, 767, 411, 283},
         {"a screen smaller than the dialog", 150, 110, -25, -45},
+        {"1024 x 768 at 120 DPI", 1024, 768, 387, 259, 120, 356, 369},
+        {"1024 x 768 at 144 DPI", 1024, 768, 362, 234, 144, 428, 443},
+        {"1920 x 1080 at 192 DPI", 1920, 1080, 760, 340, 192, 570, 590},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         subject.areaWidth = c.width;
         subject.areaHeight = c.height;
+        subject.dpi = c.dpi;
         infoWorld.infoOpen = 1;
         RECT placed{};
         LONG exStyle = 0;
@@ -64,8 +72,8 @@ TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(placed.left, c.x);
         EXPECT_EQ(placed.top, c.y);
-        EXPECT_EQ(placed.right - placed.left, 285);
-        EXPECT_EQ(placed.bottom - placed.top, 295);
+        EXPECT_EQ(placed.right - placed.left, c.outerWidth);
+        EXPECT_EQ(placed.bottom - placed.top, c.outerHeight);
         EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
     }
 }
