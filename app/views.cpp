@@ -7,6 +7,27 @@
 std::array<View, viewsMax> views;
 int viewCount = 1;
 
+namespace {
+
+// An entry as a new window's: of the given kind, not yet on any window or monitor, drawing
+// nothing, viewing from the world's origin at the world's size and at the base scale.
+void ClearView(View& view, ViewKind kind, bool textsShown) {
+    view.kind = kind;
+    view.window = nullptr;
+    view.monitor = 0;
+    view.area = RECT{};
+    view.stepsWorld = false;
+    view.shownWorld = nullptr;
+    view.surface.originX = 0;
+    view.surface.originY = 0;
+    view.surface.viewWidth = 0;
+    view.surface.viewHeight = 0;
+    view.surface.textsShown = textsShown;
+    view.surface.dpi = baseDpi;
+}
+
+}  // namespace
+
 void ResetViews() {
     for (int i = 1; i < viewsMax; ++i) {
         views[i].window = nullptr;
@@ -14,16 +35,9 @@ void ResetViews() {
         views[i].stepsWorld = false;
     }
     View& main = MainView();
-    main.kind = ViewKind::Bubbles;
-    main.window = nullptr;
+    ClearView(main, ViewKind::Bubbles, true);
     main.stepsWorld = true;
     main.shownWorld = &main.world;
-    main.surface.originX = 0;
-    main.surface.originY = 0;
-    main.surface.viewWidth = 0;
-    main.surface.viewHeight = 0;
-    main.surface.textsShown = true;
-    main.surface.dpi = baseDpi;
     viewCount = 1;
 }
 
@@ -38,18 +52,7 @@ View* FindView(HWND window) {
 View* AddView() {
     if (viewCount >= viewsMax) return nullptr;
     View& view = views[viewCount++];
-    view.kind = ViewKind::Black;
-    view.window = nullptr;
-    view.monitor = 0;
-    view.area = RECT{};
-    view.stepsWorld = false;
-    view.shownWorld = nullptr;
-    view.surface.originX = 0;
-    view.surface.originY = 0;
-    view.surface.viewWidth = 0;
-    view.surface.viewHeight = 0;
-    view.surface.textsShown = false;
-    view.surface.dpi = baseDpi;
+    ClearView(view, ViewKind::Black, false);
     return &view;
 }
 
