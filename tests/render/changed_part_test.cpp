@@ -11,6 +11,7 @@
 #include "render/render_frame.h"
 #include "render/shell_handles.h"
 #include "render_fixture.h"
+#include "sim_fixtures.h"
 #include "sim/modes.h"
 #include "sim/random.h"
 #include "sim/seeding.h"
@@ -63,23 +64,16 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim::World& w = world_;
-        if (c.preview) {
-            OpenWindow(previewWidth, previewHeight);
-            sim::SetPreviewWorld(w);
-        } else {
-            OpenWindow(c.width, c.height);
-            w.diameter = c.diameter;
-            sim::DeriveFullScreenSizes(w);
-            w.glintWidth = glintBoxWidth;
-            w.glintHeight = glintBoxHeight;
-        }
-        w.bubbleCount = c.bubbleCount;
-        w.flashDuration = c.flashDuration;
-        sim::SeedRand(w, 2024u + static_cast<std::uint32_t>(c.ticks));
-        sim::SeedBubbles(w);
-        for (int t = 0; t < c.warmUpTicks; ++t) {
-            sim::StepWorld(w);
-        }
+        simtest::RunStart start;
+        start.preview = c.preview;
+        start.width = c.preview ? previewWidth : c.width;
+        start.height = c.preview ? previewHeight : c.height;
+        start.count = c.bubbleCount;
+        start.diameter = c.diameter;
+        start.flash = c.flashDuration;
+        start.seed = 2024u + static_cast<std::uint32_t>(c.ticks);
+        OpenWindow(start.width, start.height);
+        simtest::StartRunningWorld(w, start, c.warmUpTicks);
 
         int partialFrames = 0;
         for (int t = 1; t <= c.ticks; ++t) {
@@ -129,13 +123,10 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
 TEST_F(ChangedPartTest, ShownFrameCopiesBackAnyArea) {
     OpenWindow(fullWidth, fullHeight);
     sim::World& w = world_;
-    sim::DeriveFullScreenSizes(w);
-    w.glintWidth = glintBoxWidth;
-    w.glintHeight = glintBoxHeight;
+    simtest::RunStart start;
+    start.seed = 7;
+    simtest::StartRunningWorld(w, start, 2200);
     w.testOverlayOn = 1;
-    sim::SeedRand(w, 7);
-    sim::SeedBubbles(w);
-    for (int t = 0; t < 2200; ++t) sim::StepWorld(w);
     RenderFrame(surface_, world_);
     const Frame frame = Capture();
 

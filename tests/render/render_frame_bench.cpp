@@ -23,6 +23,7 @@
 #include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
+#include "sim_fixtures.h"
 
 namespace {
 
@@ -121,11 +122,12 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
     s = Surface{};
     OpenSurface(s, window);
     static sim::World w;
-    sim::InitWorld(w, width, height);
-    sim::DeriveFullScreenSizes(w);  // diameter 50
+    simtest::RunStart start;  // diameter 50
+    start.width = width;
+    start.height = height;
+    start.seed = 20240u;
+    simtest::StartRunningWorld(w, start);
     w.testOverlayOn = overlay;
-    sim::SeedRand(w, 20240u);
-    sim::SeedBubbles(w);
     for (int t = 0; t < 20000 && w.spawnedCount < sim::slotCount; ++t) sim::StepWorld(w);
     for (int t = 0; t < 200; ++t) sim::StepWorld(w);  // spread out
 

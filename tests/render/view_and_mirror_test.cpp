@@ -17,6 +17,7 @@
 #include "render/render_frame.h"
 #include "render/surface.h"
 #include "render_fixture.h"
+#include "sim_fixtures.h"
 #include "sim/modes.h"
 #include "sim/random.h"
 #include "sim/seeding.h"
@@ -44,14 +45,12 @@ COLORREF Colour(int k) {
 
 // A full-screen world of the given size, stepped until its bubbles are out and spread.
 void StartBusyWorld(sim::World& w, int width, int height, std::uint32_t seed, int flashDuration) {
-    sim::InitWorld(w, width, height);
-    sim::DeriveFullScreenSizes(w);  // diameter 50
-    w.glintWidth = glintBoxWidth;
-    w.glintHeight = glintBoxHeight;
-    w.flashDuration = flashDuration;
-    sim::SeedRand(w, seed);
-    sim::SeedBubbles(w);
-    for (int t = 0; t < 2300; ++t) sim::StepWorld(w);
+    simtest::RunStart start;  // diameter 50
+    start.width = width;
+    start.height = height;
+    start.flash = flashDuration;
+    start.seed = seed;
+    simtest::StartRunningWorld(w, start, 2300);
 }
 
 class ViewTest : public RenderFixture {

@@ -17,21 +17,15 @@
 #include "sim/step.h"
 #include "sim/world.h"
 #include "sim/wrap.h"
+#include "sim_fixtures.h"
 
 namespace {
 
 constexpr double frameBudgetNs = 50e6;  // one timer tick of 50 ms
 
+// All 32 in play, well spread.
 sim::World RunningWorld() {
-    sim::World w{};
-    sim::InitWorld(w, 1024, 768);
-    sim::DeriveFullScreenSizes(w);
-    sim::SeedRand(w, 1);
-    sim::SeedBubbles(w);
-    for (int t = 0; t < 2500; ++t) {  // all 32 in play, well spread
-        sim::StepWorld(w);
-    }
-    return w;
+    return simtest::RunningWorld({}, 2500);
 }
 
 void BM_StepWorldMeanTick(benchmark::State& state) {
@@ -54,28 +48,17 @@ void BM_StepWorldRefreshTick(benchmark::State& state) {
 BENCHMARK(BM_StepWorldRefreshTick)->MinTime(0.5);
 
 sim::World CrowdedWorld() {
-    sim::World w{};
-    sim::InitWorld(w, 320, 200);
-    w.diameter = 30;
-    sim::DeriveFullScreenSizes(w);
-    sim::SeedRand(w, 1);
-    sim::SeedBubbles(w);
-    for (int t = 0; t < 3000; ++t) {
-        sim::StepWorld(w);
-    }
-    return w;
+    simtest::RunStart start;
+    start.width = 320;
+    start.height = 200;
+    start.diameter = 30;
+    return simtest::RunningWorld(start, 3000);
 }
 
 sim::World PreviewWorld() {
-    sim::World w{};
-    sim::InitWorld(w, 1024, 768);
-    sim::SetPreviewWorld(w);
-    sim::SeedRand(w, 1);
-    sim::SeedBubbles(w);
-    for (int t = 0; t < 2000; ++t) {
-        sim::StepWorld(w);
-    }
-    return w;
+    simtest::RunStart start;
+    start.preview = true;
+    return simtest::RunningWorld(start, 2000);
 }
 
 // One tick in each of the three worlds the saver knows: the full screen, a crowded small

@@ -7,6 +7,7 @@
 #include "sim/modes.h"
 #include "sim/random.h"
 #include "sim/seeding.h"
+#include "sim/step.h"
 #include "sim/world.h"
 
 namespace simtest {
@@ -35,6 +36,50 @@ inline sim::World FullScreenWorld(std::int32_t width, std::int32_t height, std::
     sim::InitWorld(w, width, height);
     w.diameter = diameter;
     sim::DeriveFullScreenSizes(w);
+    return w;
+}
+
+// What a run of the saver starts from: its field, the settings as if stored, the clock's seed.
+struct RunStart {
+    std::int32_t width = 1024;
+    std::int32_t height = 768;
+    std::int32_t count = sim::defaultBubbleCount;
+    std::int32_t diameter = sim::defaultDiameter;  // the preview keeps its own
+    std::int32_t flash = sim::defaultFlashDuration;
+    std::uint32_t seed = 1;
+    bool preview = false;
+};
+
+namespace detail {
+inline void LoadStartSettings(sim::World& w, void* context) {
+    const RunStart& start = *static_cast<const RunStart*>(context);
+    w.bubbleCount = start.count;
+    if (!start.preview) w.diameter = start.diameter;
+    w.flashDuration = start.flash;
+}
+inline std::uint32_t ReadStartSeed(void* context) {
+    return static_cast<const RunStart*>(context)->seed;
+}
+inline void NoTimer(sim::World&, void*) {}
+}  // namespace detail
+
+// Starts w the way the saver's window starts its world: the process-start values, then the
+// mode's own start-up with the settings and the seed of start; then the given ticks.
+inline void StartRunningWorld(sim::World& w, const RunStart& start, int ticks = 0) {
+    sim::InitWorld(w, start.width, start.height);
+    const sim::StartSteps steps{detail::LoadStartSettings, detail::ReadStartSeed, detail::NoTimer,
+                                const_cast<RunStart*>(&start)};
+    if (start.preview) {
+        sim::StartPreviewWorld(w, steps);
+    } else {
+        sim::StartFullScreenWorld(w, steps);
+    }
+    for (int t = 0; t < ticks; ++t) sim::StepWorld(w);
+}
+
+inline sim::World RunningWorld(const RunStart& start, int ticks = 0) {
+    sim::World w{};
+    StartRunningWorld(w, start, ticks);
     return w;
 }
 

@@ -14,6 +14,7 @@
 #include "sim/seeding.h"
 #include "sim/step.h"
 #include "sim/world.h"
+#include "sim_fixtures.h"
 
 #ifndef PLOVATKY_TRACE_PATH
 #error "PLOVATKY_TRACE_PATH must name the built tool"
@@ -100,10 +101,7 @@ TEST(TraceTool, DefaultFirstLine) {
     EXPECT_EQ(first.find(' '), std::string::npos);
 
     // The same set-up in this process gives the same state.
-    sim::World w{};
-    sim::InitWorld(w, 1024, 768);
-    sim::SeedRand(w, 1);
-    sim::SeedBubbles(w);
+    sim::World w = simtest::RunningWorld({});
     EXPECT_EQ(Field(first, "randState"), std::to_string(w.randState));
     for (int k = 0; k < sim::slotCount; ++k) {
         const std::vector<long long> v = SlotFields(first, k);
