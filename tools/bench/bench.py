@@ -19,6 +19,7 @@ TICKS = os.sysconf("SC_CLK_TCK")
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from private_wine import NestedScreen, PrivateWine, prefix_processes  # noqa: E402
+from wine_box import end_process as end  # noqa: E402  ends a program this script started
 
 # The monitor layouts of the whole-process rows beyond the one of scripts/bench's own box:
 # (name, heads, monitor mode or None to leave the setting alone). One head is a plain Xvfb.
@@ -95,17 +96,6 @@ def wine(args, timeout, env=None):
 def start(args, env=None):
     return subprocess.Popen(["wine"] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, env=env)
-
-
-def end(process):
-    """Ends a program this script started, by its own process id."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(10)
 
 
 def wait_gone(prefix, names, timeout):
