@@ -53,7 +53,6 @@ void MirrorFrame(Surface& mirror, const Surface& source) {
     if (mirror.windowDC == nullptr || !SourceHasFrame(source)) return;
     const Shift shift = Centre(mirror, source);
     const PixelBox whole{0, 0, source.frameWidth, source.frameHeight};
-    HGDIOBJ savedBitmap = SelectObject(source.memoryDC, source.frameBitmap);
     if (mirror.wholeFrameNext || !mirror.shownValid || source.lastFrameWhole) {
         const PixelBox frame =
             ClipToFrame(std::int64_t{shift.x}, std::int64_t{shift.y}, std::int64_t{shift.x} + source.frameWidth,
@@ -65,7 +64,6 @@ void MirrorFrame(Surface& mirror, const Surface& source) {
             CopyBox(mirror.windowDC, mirror, source, shift, source.changedBoxes[i]);
         }
     }
-    SelectObject(source.memoryDC, savedBitmap);
     mirror.shownValid = true;
     mirror.wholeFrameNext = false;
 }
@@ -77,7 +75,5 @@ void CopyMirroredFrame(const Surface& mirror, const Surface& source, HDC dc, con
                                         std::int64_t{area.right} - shift.x, std::int64_t{area.bottom} - shift.y,
                                         source.frameWidth, source.frameHeight);
     if (wanted.Empty()) return;
-    HGDIOBJ savedBitmap = SelectObject(source.memoryDC, source.frameBitmap);
     CopyBox(dc, mirror, source, shift, wanted);
-    SelectObject(source.memoryDC, savedBitmap);
 }

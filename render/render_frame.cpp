@@ -25,6 +25,13 @@ constexpr std::int64_t copyCallPixels = 16384;
 
 void ReleaseFrameBitmap(Surface& s) {
     if (s.frameBitmap != nullptr) {
+        // Out of the memory DC first: a bitmap still selected cannot be deleted.
+        if (s.memoryDC != nullptr) {
+            SelectObject(s.memoryDC, s.frameDCPen);
+            SelectObject(s.memoryDC, s.frameDCBitmap);
+        }
+        s.frameDCBitmap = nullptr;
+        s.frameDCPen = nullptr;
         gdiSeam.deleteObject(s.frameBitmap);
         s.frameBitmap = nullptr;
     }
@@ -57,10 +64,21 @@ void ReleaseRegions(Surface& s) {
     }
 }
 
+// The fonts are never left selected: they go in any order.
+void ReleaseFonts(Surface& s) {
+    for (HFONT* font : {&s.captionFont, &s.overlayFont}) {
+        if (*font != nullptr) {
+            gdiSeam.deleteObject(*font);
+            *font = nullptr;
+        }
+    }
+}
+
 void ReleaseKeptObjects(Surface& s) {
     ReleaseFrameBitmap(s);
     ReleaseGlint(s);
     ReleaseRegions(s);
+    ReleaseFonts(s);
 }
 
 // Makes sure a bitmap of the view's size exists. On failure the memory DC goes too:
@@ -77,6 +95,10 @@ bool EnsureFrameBitmap(Surface& s, std::int32_t width, std::int32_t height) {
         DeleteMemoryDC(s);
         return false;
     }
+    // Selected once for the bitmap's life, with the DC pen: under Wine selecting a bitmap
+    // asks the server about the display, which costs more than a whole frame's drawing.
+    s.frameDCBitmap = SelectObject(s.memoryDC, s.frameBitmap);
+    s.frameDCPen = SelectObject(s.memoryDC, GetStockObject(DC_PEN));
     s.frameWidth = width;
     s.frameHeight = height;
     return true;
@@ -176,17 +198,33 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 enum class Text { Caption, Overlay };
 
-void DrawFrameText(const Surface& s, Text text) {
+// The texts' fonts, made when a text is first drawn at the surface's scale and kept: a font
+// made for each frame that draws a text would be an object per frame. A font that cannot be
+// made is asked for again the next time; meanwhile the DC's own font serves.
+void EnsureFont(Surface& s, Text text) {
+    if (s.fontDpi != s.dpi) {
+        ReleaseFonts(s);  // the window moved to a monitor of another scale
+        s.fontDpi = s.dpi;
+    }
     if (text == Text::Caption) {
-        DrawCaption(s.memoryDC, s.next.captionLayout, s.dpi);
+        if (s.captionFont == nullptr) s.captionFont = MakeCaptionFont(s.dpi);
+    } else if (s.overlayFont == nullptr && s.dpi != SystemDpi()) {
+        s.overlayFont = MakeOverlayFont(s.memoryDC, s.dpi);
+    }
+}
+
+void DrawFrameText(Surface& s, Text text) {
+    EnsureFont(s, text);
+    if (text == Text::Caption) {
+        DrawCaption(s.memoryDC, s.next.captionLayout, s.captionFont);
     } else {
         // Formatted and laid out once a frame, in Describe.
-        DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout, s.dpi);
+        DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout, s.overlayFont);
     }
 }
 
 // Draws one text and returns the box of the pixels it touched, as GDI counted them.
-PixelBox DrawAndMeasure(const Surface& s, Text text) {
+PixelBox DrawAndMeasure(Surface& s, Text text) {
     SetBoundsRect(s.memoryDC, nullptr, DCB_RESET | DCB_ENABLE);
     DrawFrameText(s, text);
     RECT touched{};
@@ -203,7 +241,7 @@ PixelBox DrawAndMeasure(const Surface& s, Text text) {
 
 void DrawBubble(const Surface& s, const BubbleDrawing& d) {
     if (d.outline) {
-        // The DC pen is selected for the whole frame; only its colour changes per bubble.
+        // The DC pen stays selected with the frame bitmap; only its colour changes per bubble.
         SetDCPenColor(s.memoryDC, d.colour);
         // Equal start and end points: the whole outline of the inscribed circle. They are the
         // world's origin in frame coordinates: where the outline starts decides a pixel or two
@@ -413,16 +451,10 @@ void RenderFrame(Surface& s, const sim::World& w) {
     EnsureRegions(s);
     Describe(s, w);
 
-    HGDIOBJ savedBitmap = SelectObject(s.memoryDC, s.frameBitmap);
-    HGDIOBJ savedPen = SelectObject(s.memoryDC, GetStockObject(DC_PEN));
     if (s.wholeFrameNext || !s.shownValid || !DrawChangedPart(s)) {
         DrawWholeFrame(s);
     }
     s.wholeFrameNext = false;
-    // Between frames the memory DC holds its own bitmap and pen again, so the shell may
-    // delete it (and ReleaseFrameObjects delete the kept objects) in either order.
-    SelectObject(s.memoryDC, savedPen);
-    SelectObject(s.memoryDC, savedBitmap);
     s.shown = s.next;
     s.shownValid = true;
 }
@@ -439,9 +471,7 @@ void CopyShownFrame(const Surface& s, HDC dc, const RECT& area) {
     if (b.Empty()) {
         return;
     }
-    HGDIOBJ savedBitmap = SelectObject(s.memoryDC, s.frameBitmap);
     BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);
-    SelectObject(s.memoryDC, savedBitmap);
 }
 
 void ReleaseFrameObjects(Surface& s) {

@@ -47,7 +47,9 @@ struct Surface {
     // Kept from the first frame until the surface is released: at 20 frames a second a new
     // window-sized bitmap, a reloaded glint and a device context per stamp would cost more
     // than the drawing.
-    HBITMAP frameBitmap = nullptr;
+    HBITMAP frameBitmap = nullptr;  // selected in memoryDC, with the DC pen, while it exists
+    HGDIOBJ frameDCBitmap = nullptr;  // what frameBitmap displaced there
+    HGDIOBJ frameDCPen = nullptr;     // what the DC pen displaced there
     std::int32_t frameWidth = 0;  // size frameBitmap was made for
     std::int32_t frameHeight = 0;
     HBITMAP glintBitmap = nullptr;
@@ -55,6 +57,9 @@ struct Surface {
     HGDIOBJ glintDCBitmap = nullptr;  // what glintBitmap displaced there
     GlintSize glintSize;              // of the glint's art, in logical pixels
     std::int32_t glintScale = 1;      // the factor glintBitmap holds the art enlarged by
+    HFONT captionFont = nullptr;  // made at the first caption drawn, for fontDpi
+    HFONT overlayFont = nullptr;  // likewise; none at the system's DPI, where the DC's own serves
+    std::int32_t fontDpi = 0;
     HRGN changedArea = nullptr;  // this frame's erased and redrawn pixels, made when a clip needs it
     HRGN boxArea = nullptr;      // one box on its way into changedArea
 

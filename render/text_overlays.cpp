@@ -53,22 +53,36 @@ LOGFONTW CaptionLogFont(std::int32_t dpi) {
 
 }  // namespace
 
-void DrawCaption(HDC dc, RECT layout, std::int32_t dpi) {
+HFONT MakeCaptionFont(std::int32_t dpi) {
     const LOGFONTW captionLogFont = CaptionLogFont(dpi);
-    HFONT captionFont = gdiSeam.createFontIndirectW(&captionLogFont);
-
-    SetTextColor(dc, captionColour);
-    SetBkMode(dc, TRANSPARENT);
-    // A font that cannot be made leaves the DC's own font for the caption.
-    HGDIOBJ savedFont = captionFont != nullptr ? SelectObject(dc, captionFont) : nullptr;
-    DrawTextW(dc, captionText, -1, &layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
-    if (captionFont != nullptr) {
-        SelectObject(dc, savedFont);
-        gdiSeam.deleteObject(captionFont);
-    }
+    return gdiSeam.createFontIndirectW(&captionLogFont);
 }
 
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi) {
+HFONT MakeOverlayFont(HDC dc, std::int32_t dpi) {
+    if (dpi == SystemDpi()) return nullptr;
+    LOGFONTW logFont;
+    if (GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont) == 0) return nullptr;
+    logFont.lfHeight = ScaleRounded(logFont.lfHeight, dpi, SystemDpi());
+    return gdiSeam.createFontIndirectW(&logFont);
+}
+
+namespace {
+
+void DrawInFont(HDC dc, HFONT font, COLORREF colour, const wchar_t* text, int length, RECT& layout, UINT format) {
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ savedFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    DrawTextW(dc, text, length, &layout, format);
+    if (font != nullptr) SelectObject(dc, savedFont);
+}
+
+}  // namespace
+
+void DrawCaption(HDC dc, RECT layout, HFONT font) {
+    DrawInFont(dc, font, captionColour, captionText, -1, layout, DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
+}
+
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, HFONT font) {
     // Digits, colons, a sign and line feeds: each byte is its own UTF-16 unit, whatever the
     // system's code page, and the text is widened here on the stack, no allocation per frame.
     wchar_t wide[overlayTextSize];
@@ -78,22 +92,6 @@ void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi
         ++length;
     }
     wide[length] = L'\0';
-    SetTextColor(dc, overlayColour);
-    SetBkMode(dc, TRANSPARENT);
-    // The DC's own font, the system font, as it is at the system's DPI; at another it is made
-    // anew in the scaled height for this text alone.
-    HFONT scaled = nullptr;
-    if (dpi != SystemDpi()) {
-        LOGFONTW logFont;
-        GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
-        logFont.lfHeight = ScaleRounded(logFont.lfHeight, dpi, SystemDpi());
-        scaled = gdiSeam.createFontIndirectW(&logFont);
-    }
-    HGDIOBJ savedFont = scaled != nullptr ? SelectObject(dc, scaled) : nullptr;
     // Flags 0: from the top-left, a new line at each line feed, no wrapping.
-    DrawTextW(dc, wide, static_cast<int>(length), &layout, 0);
-    if (scaled != nullptr) {
-        SelectObject(dc, savedFont);
-        gdiSeam.deleteObject(scaled);
-    }
+    DrawInFont(dc, font, overlayColour, wide, static_cast<int>(length), layout, 0);
 }

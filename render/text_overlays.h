@@ -19,11 +19,18 @@ inline constexpr unsigned long overlayColour = 0xA0A0A0;  // grey
 inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t overlayTextLongest = 417;
 
+// The texts' fonts at a window's DPI, made once and kept by the caller. The caption's is the
+// system's GUI font in the caption's face; the overlay's is the DC's own font, the system
+// font, made anew only at a DPI other than the system's (null otherwise: the DC's own serves).
+// Null when GDI refuses.
+HFONT MakeCaptionFont(std::int32_t dpi);
+HFONT MakeOverlayFont(HDC dc, std::int32_t dpi);
+
 // Both draw into dc (the frame's memory DC) laid out in the given rectangle, the window's
-// client area; an empty rectangle shows nothing. The overlay text is ASCII, as formatted below.
-// Their fonts are the system's, scaled from the system's DPI to the window's.
-void DrawCaption(HDC dc, RECT layout, std::int32_t dpi = 96);
-void DrawTestOverlayText(HDC dc, const char* text, RECT layout, std::int32_t dpi = 96);
+// client area, in the given font or, when it is null, the DC's own; an empty rectangle shows
+// nothing. The overlay text is ASCII, as formatted below. The DC keeps its own font.
+void DrawCaption(HDC dc, RECT layout, HFONT font);
+void DrawTestOverlayText(HDC dc, const char* text, RECT layout, HFONT font);
 
 // Formats the four lines of the test overlay for a world; returns the length written
 // (without the terminator), as snprintf does.

@@ -69,15 +69,11 @@ protected:
         app_test::DeleteSettingsKey();
     }
 
-    // The last frame as the surface keeps it.
+    // The last frame as the surface keeps it: its bitmap stays in the memory DC.
     std::vector<COLORREF> KeptFrame() const {
         const Surface& s = MainView().surface;
-        HDC dc = CreateCompatibleDC(s.windowDC);
-        HGDIOBJ saved = SelectObject(dc, s.frameBitmap);
-        std::vector<COLORREF> pixels = testsupport::ReadColours(dc, s.frameWidth, s.frameHeight);
-        SelectObject(dc, saved);
-        DeleteDC(dc);
-        return pixels;
+        EXPECT_EQ(GetCurrentObject(s.memoryDC, OBJ_BITMAP), s.frameBitmap);
+        return testsupport::ReadColours(s.memoryDC, s.frameWidth, s.frameHeight);
     }
 
     int dpi = 0;

@@ -1,6 +1,7 @@
 // The reference frame: every step of the whole frame with fresh objects and DrawStateA.
 #include "reference_frame.h"
 
+#include "render/gdi_seam.h"
 #include "render/shell_handles.h"
 #include "render/text_overlays.h"
 #include "res/resource.h"
@@ -23,11 +24,17 @@ Frame ReferenceFrame(const sim::World& w, HDC windowDC) {
     // Laid out in the window's client area, formatted afresh: nothing of the renderer's record.
     RECT layout{};
     GetClientRect(WindowFromDC(windowDC), &layout);
-    if (w.captionOn == 1) DrawCaption(dc, layout);
+    if (w.captionOn == 1) {
+        // Made and deleted through the seam, as the renderer's fonts are: a counting seam
+        // sees the reference's font come and go.
+        HFONT font = MakeCaptionFont(96);
+        DrawCaption(dc, layout, font);
+        if (font != nullptr) gdiSeam.deleteObject(font);
+    }
     if (w.testOverlayOn == 1) {
         char text[overlayTextSize];
         FormatTestOverlay(w, text, sizeof text);
-        DrawTestOverlayText(dc, text, layout);
+        DrawTestOverlayText(dc, text, layout, nullptr);
     }
 
     for (int k = 0; k < sim::slotCount && k != w.spawnedCount; ++k) {

@@ -291,8 +291,10 @@ TEST_F(RenderFrameTest, EveryFrameStartsBlackAtWorldSize) {
     EXPECT_EQ(CountNonBlack(back), 0);
 }
 
-// Between frames the memory DC holds its own bitmap and pen again, so the shell can delete it.
-TEST_F(RenderFrameTest, MemoryDcHoldsItsOwnObjectsBetweenFrames) {
+// The frame bitmap and the DC pen stay in the memory DC from the first frame until the
+// frame objects are released, which gives the DC back its own; the texts' fonts are never
+// left there. Either the shell's deletion of the DC or the release may come first.
+TEST_F(RenderFrameTest, MemoryDcHoldsTheFrameBitmapUntilItIsReleased) {
     OpenWindow(previewWidth, previewHeight);
     UsePreviewGlint();
     world_.captionOn = 1;
@@ -306,10 +308,22 @@ TEST_F(RenderFrameTest, MemoryDcHoldsItsOwnObjectsBetweenFrames) {
     const HGDIOBJ font = GetCurrentObject(surface_.memoryDC, OBJ_FONT);
     for (int i = 0; i < 3; ++i) {
         RenderFrame(surface_, world_);
-        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_BITMAP), bitmap);
-        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), pen);
+        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_BITMAP), surface_.frameBitmap);
+        EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), GetStockObject(DC_PEN));
         EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_FONT), font);
     }
+    ReleaseFrameObjects(surface_);
+    EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_BITMAP), bitmap);
+    EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), pen);
+    EXPECT_EQ(surface_.frameBitmap, nullptr);
+
+    // The DC deleted first: the bitmap it held can still be deleted after it.
+    RenderFrame(surface_, world_);
+    const HBITMAP kept = surface_.frameBitmap;
+    ASSERT_NE(kept, nullptr);
+    DeleteMemoryDC(surface_);
+    ReleaseFrameObjects(surface_);
+    EXPECT_EQ(GetObjectType(kept), 0u) << "the frame bitmap is gone";
 }
 
 }  // namespace

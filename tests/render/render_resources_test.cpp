@@ -57,12 +57,12 @@ protected:
     }
 };
 
-// After the first frame only the caption font is made, and deleted, in a frame that
-// redraws the caption; the frame bitmap, the glint with its DC and the two regions of the
-// changed area are kept until ReleaseFrameObjects. The set of live objects is checked
-// after every frame, so an object leaked per frame fails at the first frame that leaks it;
-// a leak outside the seam is what the handle-limit test below catches.
-TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
+// Everything is made at the first frame and kept until ReleaseFrameObjects: the frame
+// bitmap, the glint with its DC, the two regions of the changed area and the caption's font.
+// The set of live objects is checked after every frame, so an object made or leaked per frame
+// fails at the first frame that makes it; a leak outside the seam is what the handle-limit
+// test below catches.
+TEST_F(RenderResourcesTest, SteadyStateMakesNoObject) {
     OpenBusyPreview();
     InstallCountingSeam();
     RenderFrame(surface_, world_);
@@ -71,33 +71,28 @@ TEST_F(RenderResourcesTest, SteadyStateMakesOnlyTheCaptionFont) {
     ASSERT_EQ(seamLog.dcsMade, 1);
     ASSERT_EQ(seamLog.regionsMade, 2);
     ASSERT_EQ(seamLog.fontsMade, 1);
-    ASSERT_EQ(seamLog.alive.size(), 5u) << "frame bitmap, glint, glint DC and two regions kept";
+    ASSERT_EQ(seamLog.alive.size(), 6u) << "frame bitmap, glint, glint DC, two regions and the caption font kept";
     const std::set<HGDIOBJ> kept = seamLog.alive;
 
     constexpr int frames = 600;
     for (int i = 1; i <= frames; ++i) {
         Tick(i);
-        const int fontsBefore = seamLog.fontsMade;
         RenderFrame(surface_, world_);
-        if (seamLog.alive != kept || seamLog.fontsMade > fontsBefore + 1 ||
-            seamLog.ObjectsMade() != 5 + seamLog.fontsMade) {
-            FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.fontsMade
-                   << " fonts made, " << seamLog.ObjectsMade() << " objects made";
+        if (seamLog.alive != kept || seamLog.ObjectsMade() != 6) {
+            FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.ObjectsMade()
+                   << " objects made";
         }
     }
-    EXPECT_EQ(seamLog.bitmapsMade, 1);
-    EXPECT_EQ(seamLog.glintsLoaded, 1);
-    EXPECT_EQ(seamLog.objectsDeleted, seamLog.fontsMade) << "only caption fonts went";
+    EXPECT_EQ(seamLog.objectsDeleted, 0);
     EXPECT_EQ(seamLog.dcsDeleted, 0);
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     EXPECT_TRUE(EverySlotShows(Capture()));
 
-    const int fonts = seamLog.fontsMade;
     ReleaseFrameObjects(surface_);
     EXPECT_TRUE(seamLog.alive.empty());
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     ReleaseFrameObjects(surface_);  // twice is harmless
-    EXPECT_EQ(seamLog.objectsDeleted, fonts + 4) << "frame bitmap, glint and two regions";
+    EXPECT_EQ(seamLog.objectsDeleted, 5) << "frame bitmap, glint, two regions and the font";
     EXPECT_EQ(seamLog.dcsDeleted, 1) << "the glint's DC";
 }
 

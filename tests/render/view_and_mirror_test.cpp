@@ -323,12 +323,14 @@ class ViewResourcesTest : public RenderFixture {};
 
 // What a surface keeps between frames, as the renderer made it.
 std::set<HGDIOBJ> KeptBy(const Surface& s) {
-    return {s.frameBitmap, s.glintBitmap, s.glintDC, s.changedArea, s.boxArea};
+    std::set<HGDIOBJ> kept{s.frameBitmap, s.glintBitmap, s.glintDC, s.changedArea, s.boxArea};
+    if (s.captionFont != nullptr) kept.insert(s.captionFont);
+    return kept;
 }
 
-// Two surfaces drawing their own worlds: each keeps its own five objects over many frames,
-// nothing else stays alive and only caption fonts come and go; releasing one takes exactly its
-// objects and memory DC, and the other draws on, right, with its own.
+// Two surfaces drawing their own worlds: each keeps its own objects over many frames (the
+// main one also the caption's font) and nothing else is made or stays alive; releasing one
+// takes exactly its objects and memory DC, and the other draws on, right, with its own.
 TEST_F(ViewResourcesTest, EachSurfaceKeepsItsOwnObjects) {
     ASSERT_TRUE(ScreenHolds(rightX + rightWidth, leftHeight));
     OpenWindow(leftWidth, leftHeight);
@@ -353,28 +355,27 @@ TEST_F(ViewResourcesTest, EachSurfaceKeepsItsOwnObjects) {
     ASSERT_EQ(seamLog.fontsMade, 1) << "only the main window draws the caption";
     const std::set<HGDIOBJ> keptMain = KeptBy(surface_);
     const std::set<HGDIOBJ> keptOther = KeptBy(other);
-    ASSERT_EQ(keptMain.size(), 5u);
+    ASSERT_EQ(keptMain.size(), 6u);
     ASSERT_EQ(keptOther.size(), 5u);
     std::set<HGDIOBJ> both = keptMain;
     both.insert(keptOther.begin(), keptOther.end());
-    ASSERT_EQ(both.size(), 10u) << "the surfaces share an object";
+    ASSERT_EQ(both.size(), 11u) << "the surfaces share an object";
     ASSERT_EQ(seamLog.alive, both);
 
     constexpr int frames = 400;
     for (int i = 1; i <= frames; ++i) {
         sim::StepWorld(world_);
         sim::StepWorld(otherWorld);
-        const int fontsBefore = seamLog.fontsMade;
         RenderFrame(surface_, world_);
         RenderFrame(other, otherWorld);
         if (seamLog.alive != both || KeptBy(surface_) != keptMain || KeptBy(other) != keptOther ||
-            seamLog.fontsMade > fontsBefore + 1 || seamLog.ObjectsMade() != 10 + seamLog.fontsMade) {
-            FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.fontsMade
-                   << " fonts made, " << seamLog.ObjectsMade() << " objects made";
+            seamLog.ObjectsMade() != 11) {
+            FAIL() << "frame " << i << ": " << seamLog.alive.size() << " live objects, " << seamLog.ObjectsMade()
+                   << " objects made";
         }
         if ((i & 63) == 0) PumpMessages();
     }
-    EXPECT_EQ(seamLog.objectsDeleted, seamLog.fontsMade) << "only caption fonts went";
+    EXPECT_EQ(seamLog.objectsDeleted, 0);
     EXPECT_EQ(seamLog.dcsDeleted, 0);
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     sim::World withoutTexts = otherWorld;
