@@ -1,6 +1,8 @@
 // Time per frame of RenderFrame against the floor (one black fill of a kept frame bitmap and
-// one copy of the whole frame to the window), side by side on the same window and DCs, in
-// interleaved rounds; with 32 bubbles of 50 in play in a stepping world, overlay off and on,
+// one copy of the whole frame to the window, the bitmap selected into the memory DC for the
+// frame and out again), side by side on the same window and DCs, in interleaved rounds; and
+// against the same floor with its bitmap kept selected, since under Wine a bitmap's selection
+// costs more than the fill and the copy; with 32 bubbles of 50 in play in a stepping world, overlay off and on,
 // at each size given. Prints one JSON object per line for scripts/bench.
 //   render_frame_bench [frames per round] [rounds] [WIDTHxHEIGHT ...]
 // A window and a surface of its own, as the saver makes them, so that the figures do not
@@ -133,7 +135,7 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
 
     // The floor's own kept bitmap, in the same memory DC.
     HBITMAP floorBitmap = CreateCompatibleBitmap(s.windowDC, width, height);
-    std::vector<double> floorMs, renderMs;
+    std::vector<double> floorMs, keptFloorMs, renderMs;
     int renderedFrames = 0;
     objectsMade = 0;
     RenderFrame(s, w);
@@ -148,6 +150,17 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
         }
         GdiFlush();
         floorMs.push_back((NowMs() - start) / frames);
+
+        HGDIOBJ saved = SelectObject(s.memoryDC, floorBitmap);
+        start = NowMs();
+        for (int i = 0; i < frames; ++i) {
+            PatBlt(s.memoryDC, 0, 0, width, height, BLACKNESS);
+            BitBlt(s.windowDC, 0, 0, width, height, s.memoryDC, 0, 0, SRCCOPY);
+            PumpMessages();
+        }
+        GdiFlush();
+        keptFloorMs.push_back((NowMs() - start) / frames);
+        SelectObject(s.memoryDC, saved);
 
         gdiSeam = GdiSeam{CountedBitmap, CountedDC, CountedRegion, CountedLoad, CountedFont, realGdi.deleteObject,
                           realGdi.deleteDC};
@@ -181,12 +194,14 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
     ReleaseSurface(s);
     DestroyWindow(window);
     PumpMessages();
-    const double floor = Median(floorMs), render = Median(renderMs);
+    const double floor = Median(floorMs), keptFloor = Median(keptFloorMs), render = Median(renderMs);
     std::printf("{\"width\": %d, \"height\": %d, \"overlay\": %d, \"bubbles\": %d, \"rounds\": %d, "
-                "\"frames_per_round\": %d, \"floor_ms\": %.4f, \"render_ms\": %.4f, \"ratio\": %.3f, "
+                "\"frames_per_round\": %d, \"floor_ms\": %.4f, \"kept_floor_ms\": %.4f, \"render_ms\": %.4f, "
+                "\"ratio\": %.3f, \"kept_floor_ratio\": %.3f, "
                 "\"objects_per_frame\": %.3f, \"pixels_differing_from_whole\": %d, \"pixels_differing_from_gdi\": %d}\n",
                 width, height, overlay, std::min<int>(w.spawnedCount, sim::slotCount), rounds, frames, floor,
-                render, render / floor, static_cast<double>(objectsMade) / renderedFrames, wholeDiffering, gdiDiffering);
+                keptFloor, render, render / floor, render / keptFloor,
+                static_cast<double>(objectsMade) / renderedFrames, wholeDiffering, gdiDiffering);
     std::fflush(stdout);
 }
 

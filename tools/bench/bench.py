@@ -121,15 +121,18 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None):
     wine([reg, "delete"] + values, 60, env)
     # A window made just after another program of the prefix ended may never be mapped.
     time.sleep(a.settle)
-    saver, floor = [], []
+    saver, floor, kept_floor = [], [], []
     for _ in range(a.cpu_rounds):
-        p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"), str(a.floor_warmup + a.cpu_seconds + 5)],
-                  env)
-        time.sleep(a.floor_warmup)
-        floor.append(measure_cpu(prefix, x_pids, a.cpu_seconds, "floor_saver"))
-        end(p)
-        wait_gone(prefix, ["floor_saver"], 20)
-        time.sleep(a.settle)
+        # The floor as defined, then the same with its bitmaps kept selected: under Wine a
+        # bitmap's selection costs more than the fill and the copy.
+        for rounds, extra in ((floor, []), (kept_floor, ["kept"])):
+            p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"),
+                       str(a.floor_warmup + a.cpu_seconds + 5)] + extra, env)
+            time.sleep(a.floor_warmup)
+            rounds.append(measure_cpu(prefix, x_pids, a.cpu_seconds, "floor_saver"))
+            end(p)
+            wait_gone(prefix, ["floor_saver"], 20)
+            time.sleep(a.settle)
 
         p = start([os.path.join(a.build, "plovatky.scr"), "/s"], env)
         time.sleep(a.cpu_warmup)  # all 32 bubbles in play
@@ -139,12 +142,15 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None):
         time.sleep(a.settle)
     wine([reg, "delete"], 60, env)
     floor_cpu = statistics.median(r["total"] for r in floor)
+    kept_floor_cpu = statistics.median(r["total"] for r in kept_floor)
     saver_cpu = statistics.median(r["total"] for r in saver)
     return {"rounds": a.cpu_rounds, "seconds_per_round": a.cpu_seconds, "warmup_seconds": a.cpu_warmup,
             "floor_warmup_seconds": a.floor_warmup, "stored_diameter": a.diameter, "monitor_mode": mode,
             "floor_cpu": floor_cpu, "saver_cpu": saver_cpu, "ratio": saver_cpu / floor_cpu,
-            "floor_parts": median_parts(floor), "saver_parts": median_parts(saver),
-            "floor_rounds": floor, "saver_rounds": saver}
+            "kept_floor_cpu": kept_floor_cpu, "kept_floor_ratio": saver_cpu / kept_floor_cpu,
+            "floor_parts": median_parts(floor), "kept_floor_parts": median_parts(kept_floor),
+            "saver_parts": median_parts(saver), "floor_rounds": floor, "kept_floor_rounds": kept_floor,
+            "saver_rounds": saver}
 
 
 def monitor_benches(a):
@@ -201,28 +207,29 @@ def parts_text(parts):
 
 def cpu_row(what, c, target):
     return (what, "%.3f" % c["floor_cpu"], "%.3f" % c["saver_cpu"], "%.2f" % c["ratio"], "<= %.2f" % target,
-            "", parts_text(c["floor_parts"]), parts_text(c["saver_parts"]))
+            "%.3f" % c["kept_floor_cpu"], "%.2f" % c["kept_floor_ratio"], "", parts_text(c["floor_parts"]),
+            parts_text(c["saver_parts"]))
 
 
 def print_table(report):
-    header = ("what", "floor", "plovatky", "ratio", "target", "GDI objects/frame",
-              "floor: program/server/X", "plovatky: program/server/X")
+    header = ("what", "floor", "plovatky", "ratio", "target", "floor, bitmap kept", "ratio to it",
+              "GDI objects/frame", "floor: program/server/X", "plovatky: program/server/X")
     rows = [header]
     for r in report["frames"]:
         target = "<= %.2f" % FRAME_TARGET_1024 if (r["width"], r["height"]) == (1024, 768) else ""
         rows.append(("RenderFrame ms, %dx%d, 32 bubbles, overlay %s" % (r["width"], r["height"],
                                                                        "on" if r["overlay"] else "off"),
                      "%.3f" % r["floor_ms"], "%.3f" % r["render_ms"], "%.2f" % r["ratio"], target,
-                     "%.2f" % r["objects_per_frame"], "", ""))
+                     "%.3f" % r["kept_floor_ms"], "%.2f" % r["kept_floor_ratio"], "%.2f" % r["objects_per_frame"],
+                     "", ""))
     rows.append(cpu_row("whole-process CPU, /s, 1920x1080, 32 bubbles (CPU s per s)", report["cpu"],
                         CPU_TARGET_1080))
     for c in report["monitors"]:
         rows.append(cpu_row("whole-process CPU, /s, %s" % c["name"], c, CPU_TARGET))
     for name, us in report["simulation_us"].items():
-        rows.append(("native %s, us" % name, "", "%.1f" % us, "", "", "", "", ""))
+        rows.append(("native %s, us" % name, "", "%.1f" % us) + ("",) * 7)
     pf = report["program_file"]
-    rows.append(("plovatky.scr bytes; imports %s" % " ".join(pf["imports"]), "", str(pf["bytes"]), "", "", "", "",
-                 ""))
+    rows.append(("plovatky.scr bytes; imports %s" % " ".join(pf["imports"]), "", str(pf["bytes"])) + ("",) * 7)
     widths = [max(len(row[i]) for row in rows) for i in range(len(header))]
     for i, row in enumerate(rows):
         print(" | ".join(cell.ljust(widths[j]) if j == 0 else cell.rjust(widths[j]) for j, cell in enumerate(row)))

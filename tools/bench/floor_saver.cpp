@@ -2,9 +2,14 @@
 // monitor, each with a kept frame bitmap of its monitor's size; with the same 50 ms timer,
 // each tick one black fill of every kept bitmap and one copy of it to its window. Ends by
 // itself after the seconds on its command line.
+//   floor_saver SECONDS [kept]
+// Each tick selects the kept bitmap into the memory DC and back, unless "kept" follows: then
+// it stays selected from the start. Under Wine selecting a bitmap costs more than the fill
+// and the copy together, so the two figures tell that cost apart.
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,14 +30,15 @@ struct FloorWindow {
 
 FloorWindow windows[windowsMax];
 int windowCount = 0;
+bool bitmapsKeptSelected = false;
 
 void OnTick() {
     for (int i = 0; i < windowCount; ++i) {
         const FloorWindow& f = windows[i];
-        HGDIOBJ saved = SelectObject(f.memoryDC, f.frameBitmap);
+        HGDIOBJ saved = bitmapsKeptSelected ? nullptr : SelectObject(f.memoryDC, f.frameBitmap);
         PatBlt(f.memoryDC, 0, 0, f.width, f.height, BLACKNESS);
         BitBlt(f.windowDC, 0, 0, f.width, f.height, f.memoryDC, 0, 0, SRCCOPY);
-        SelectObject(f.memoryDC, saved);
+        if (!bitmapsKeptSelected) SelectObject(f.memoryDC, saved);
     }
 }
 
@@ -66,6 +72,7 @@ bool OpenFloorWindow(HINSTANCE instance, const RECT& area) {
     f.windowDC = GetDC(f.window);
     f.memoryDC = CreateCompatibleDC(f.windowDC);
     f.frameBitmap = CreateCompatibleBitmap(f.windowDC, f.width, f.height);
+    if (bitmapsKeptSelected) SelectObject(f.memoryDC, f.frameBitmap);
     ShowWindow(f.window, SW_SHOW);
     ++windowCount;
     return true;
@@ -82,6 +89,7 @@ BOOL CALLBACK OpenOnMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM instance) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const int seconds = std::atoi(commandLine) > 0 ? std::atoi(commandLine) : 10;
+    bitmapsKeptSelected = std::strstr(commandLine, "kept") != nullptr;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = FloorWindowProc;
     windowClass.hInstance = instance;
@@ -103,8 +111,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         DispatchMessageA(&message);
     }
     for (int i = windowCount - 1; i >= 0; --i) {
+        DeleteDC(windows[i].memoryDC);  // first: a bitmap still selected cannot be deleted
         DeleteObject(windows[i].frameBitmap);
-        DeleteDC(windows[i].memoryDC);
     }
     return 0;
 }
