@@ -21,7 +21,10 @@ constexpr std::int64_t changedShareDenominator = 2;
 
 // A copy to the window costs Wine about as much as copying this many more pixels: two
 // boxes go as one when the box around both is at most that much larger than they are.
-constexpr std::int64_t copyCallPixels = 16384;
+// Measured in the whole process's CPU: every pixel sent to the window costs about a
+// nanosecond, so gathering boxes generously (16384) sent nearly three times the changed
+// pixels and cost more than the calls it saved.
+constexpr std::int64_t copyCallPixels = 2048;
 
 void ReleaseFrameBitmap(Surface& s) {
     if (s.frameBitmap != nullptr) {
