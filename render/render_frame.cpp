@@ -211,8 +211,8 @@ void EnsureFont(Surface& s, Text text) {
     }
     if (text == Text::Caption) {
         if (s.captionFont == nullptr) s.captionFont = MakeCaptionFont(s.dpi);
-    } else if (s.overlayFont == nullptr && s.dpi != SystemDpi()) {
-        s.overlayFont = MakeOverlayFont(s.memoryDC, s.dpi);
+    } else if (s.overlayFont == nullptr) {
+        s.overlayFont = MakeOverlayFont(s.memoryDC, s.dpi);  // none at the system's DPI
     }
 }
 

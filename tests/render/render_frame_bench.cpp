@@ -115,6 +115,26 @@ void DrawWithGdi(HDC windowDC, const sim::World& w, int width, int height) {
     GdiFlush();
 }
 
+enum class Selection { EveryFrame, Kept };
+
+// Milliseconds per floor frame: one black fill of the floor's bitmap in the surface's memory
+// DC and one whole copy to the window, the bitmap selected for every frame or once for all.
+double FloorMs(const Surface& s, HBITMAP floorBitmap, int width, int height, int frames, Selection selection) {
+    HGDIOBJ kept = selection == Selection::Kept ? SelectObject(s.memoryDC, floorBitmap) : nullptr;
+    const double start = NowMs();
+    for (int i = 0; i < frames; ++i) {
+        HGDIOBJ saved = selection == Selection::EveryFrame ? SelectObject(s.memoryDC, floorBitmap) : nullptr;
+        PatBlt(s.memoryDC, 0, 0, width, height, BLACKNESS);
+        BitBlt(s.windowDC, 0, 0, width, height, s.memoryDC, 0, 0, SRCCOPY);
+        if (selection == Selection::EveryFrame) SelectObject(s.memoryDC, saved);
+        PumpMessages();
+    }
+    GdiFlush();
+    const double ms = (NowMs() - start) / frames;
+    if (selection == Selection::Kept) SelectObject(s.memoryDC, kept);
+    return ms;
+}
+
 void Run(int width, int height, int overlay, int frames, int rounds) {
     HWND window = CreateWindowExA(WS_EX_TOPMOST, benchClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                   nullptr, nullptr, instanceHandle, nullptr);
@@ -140,32 +160,13 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
     objectsMade = 0;
     RenderFrame(s, w);
     for (int r = 0; r < rounds; ++r) {
-        double start = NowMs();
-        for (int i = 0; i < frames; ++i) {
-            HGDIOBJ saved = SelectObject(s.memoryDC, floorBitmap);
-            PatBlt(s.memoryDC, 0, 0, width, height, BLACKNESS);
-            BitBlt(s.windowDC, 0, 0, width, height, s.memoryDC, 0, 0, SRCCOPY);
-            SelectObject(s.memoryDC, saved);
-            PumpMessages();
-        }
-        GdiFlush();
-        floorMs.push_back((NowMs() - start) / frames);
-
-        HGDIOBJ saved = SelectObject(s.memoryDC, floorBitmap);
-        start = NowMs();
-        for (int i = 0; i < frames; ++i) {
-            PatBlt(s.memoryDC, 0, 0, width, height, BLACKNESS);
-            BitBlt(s.windowDC, 0, 0, width, height, s.memoryDC, 0, 0, SRCCOPY);
-            PumpMessages();
-        }
-        GdiFlush();
-        keptFloorMs.push_back((NowMs() - start) / frames);
-        SelectObject(s.memoryDC, saved);
+        floorMs.push_back(FloorMs(s, floorBitmap, width, height, frames, Selection::EveryFrame));
+        keptFloorMs.push_back(FloorMs(s, floorBitmap, width, height, frames, Selection::Kept));
 
         gdiSeam = GdiSeam{CountedBitmap, CountedDC, CountedRegion, CountedLoad, CountedFont, realGdi.deleteObject,
                           realGdi.deleteDC};
         double stepMs = 0;
-        start = NowMs();
+        const double start = NowMs();
         for (int i = 0; i < frames; ++i) {
             const double t = NowMs();
             sim::StepWorld(w);
