@@ -26,8 +26,13 @@ from wine_box import end_process as end  # noqa: E402  ends a program this scrip
 ONE_MONITOR = [(1024, 768)]
 TWO_MONITORS = [(1920, 1080), (1280, 1024)]
 MONITOR_MODES = ("primary only", "each its own world", "one world across", "primary mirrored")
-MONITOR_CASES = [("1024x768, one monitor", ONE_MONITOR, None)] + [
-    ("1920x1080 + 1280x1024, mode %d (%s)" % (mode, name), TWO_MONITORS, mode)
+# What the X server's part costs whatever a saver draws, shown on the one-monitor screen: the
+# floor program copying only small boxes spread over the window (no fill, no drawing), first
+# as Wine sends a tick's drawing (one image of the rectangle around it all), then box by box.
+BOX_PROBES = [("32 boxes of 16x16 copied a tick, nothing drawn", ["boxes", "32"]),
+              ("the same, each box sent to X alone", ["boxes", "32", "flushed"])]
+MONITOR_CASES = [("1024x768, one monitor", ONE_MONITOR, None, BOX_PROBES)] + [
+    ("1920x1080 + 1280x1024, mode %d (%s)" % (mode, name), TWO_MONITORS, mode, [])
     for mode, name in enumerate(MONITOR_MODES)]
 
 # What each ratio should reach; reported beside it, never enforced.
@@ -111,9 +116,22 @@ def median_parts(rounds):
     return {k: statistics.median(r[k] for r in rounds) for k in rounds[0]}
 
 
-def cpu_bench(a, prefix, x_pids, env=None, mode=None):
+def run_floor(a, prefix, x_pids, env, extra):
+    """One round of the floor program with the given arguments after its seconds."""
+    p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"), str(a.floor_warmup + a.cpu_seconds + 5)] + extra,
+              env)
+    time.sleep(a.floor_warmup)
+    used = measure_cpu(prefix, x_pids, a.cpu_seconds, "floor_saver")
+    end(p)
+    wait_gone(prefix, ["floor_saver"], 20)
+    time.sleep(a.settle)
+    return used
+
+
+def cpu_bench(a, prefix, x_pids, env=None, mode=None, probes=()):
     """Whole-process CPU of plovatky.scr /s against the floor program, interleaved rounds, in the
-    Wine of env (the caller's own when None) whose X servers are x_pids."""
+    Wine of env (the caller's own when None) whose X servers are x_pids; probes are further runs
+    of the floor program, (name, arguments), each reported against the floor."""
     reg = os.path.join(a.build, "tests/e2e/helpers/e2e-reg.exe")
     values = ["dword", "count", "32", "dword", "diameter", str(a.diameter)]
     if mode is not None:
@@ -122,17 +140,12 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None):
     # A window made just after another program of the prefix ended may never be mapped.
     time.sleep(a.settle)
     saver, floor, kept_floor = [], [], []
+    probe_rounds = [[] for _ in probes]
     for _ in range(a.cpu_rounds):
         # The floor as defined, then the same with its bitmaps kept selected: under Wine a
         # bitmap's selection costs more than the fill and the copy.
-        for rounds, extra in ((floor, []), (kept_floor, ["kept"])):
-            p = start([os.path.join(a.build, "tools/bench/floor_saver.exe"),
-                       str(a.floor_warmup + a.cpu_seconds + 5)] + extra, env)
-            time.sleep(a.floor_warmup)
-            rounds.append(measure_cpu(prefix, x_pids, a.cpu_seconds, "floor_saver"))
-            end(p)
-            wait_gone(prefix, ["floor_saver"], 20)
-            time.sleep(a.settle)
+        for rounds, extra in [(floor, []), (kept_floor, ["kept"])] + list(zip(probe_rounds, (p[1] for p in probes))):
+            rounds.append(run_floor(a, prefix, x_pids, env, extra))
 
         p = start([os.path.join(a.build, "plovatky.scr"), "/s"], env)
         time.sleep(a.cpu_warmup)  # all 32 bubbles in play
@@ -150,14 +163,19 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None):
             "kept_floor_cpu": kept_floor_cpu, "kept_floor_ratio": saver_cpu / kept_floor_cpu,
             "floor_parts": median_parts(floor), "kept_floor_parts": median_parts(kept_floor),
             "saver_parts": median_parts(saver), "floor_rounds": floor, "kept_floor_rounds": kept_floor,
-            "saver_rounds": saver}
+            "saver_rounds": saver,
+            "probes": [{"name": name, "arguments": extra, "cpu": statistics.median(r["total"] for r in rounds),
+                        "ratio": statistics.median(r["total"] for r in rounds) / floor_cpu,
+                        "kept_floor_ratio": statistics.median(r["total"] for r in rounds) / kept_floor_cpu,
+                        "parts": median_parts(rounds), "rounds": rounds}
+                       for (name, extra), rounds in zip(probes, probe_rounds)]}
 
 
 def monitor_benches(a):
     """The whole-process rows on screens of their own: one monitor, and two in each mode."""
     rows = []
     work = os.path.join(os.path.dirname(os.path.abspath(a.out)), "monitor-boxes")
-    for name, heads, mode in MONITOR_CASES:
+    for name, heads, mode, probes in MONITOR_CASES:
         known = set(own_x_servers())
         wine_box = PrivateWine(work, screen=NestedScreen(heads) if len(heads) > 1 else None)
         try:
@@ -165,7 +183,7 @@ def monitor_benches(a):
             x_pids = [p for p in own_x_servers() if p not in known]
             # Wine's services start now, not in the first round.
             wine(["wineboot"], 120, wine_box.env)
-            result = cpu_bench(a, wine_box.env["WINEPREFIX"], x_pids, wine_box.env, mode)
+            result = cpu_bench(a, wine_box.env["WINEPREFIX"], x_pids, wine_box.env, mode, probes)
         finally:
             wine_box.stop()
         result.update(name=name, heads=heads)
@@ -211,9 +229,17 @@ def cpu_row(what, c, target):
             parts_text(c["saver_parts"]))
 
 
+def probe_rows(c):
+    """The floor program's probes beside the same floor as the saver's row above them."""
+    return [("  floor_saver %s: %s" % (" ".join(p["arguments"]), p["name"]), "%.3f" % c["floor_cpu"],
+             "%.3f" % p["cpu"], "%.2f" % p["ratio"], "", "%.3f" % c["kept_floor_cpu"],
+             "%.2f" % p["kept_floor_ratio"], "", parts_text(c["floor_parts"]), parts_text(p["parts"]))
+            for p in c.get("probes", [])]
+
+
 def print_table(report):
-    header = ("what", "floor", "plovatky", "ratio", "target", "floor, bitmap kept", "ratio to it",
-              "GDI objects/frame", "floor: program/server/X", "plovatky: program/server/X")
+    header = ("what", "floor", "measured", "ratio", "target", "floor, bitmap kept", "ratio to it",
+              "GDI objects/frame", "floor: program/server/X", "measured: program/server/X")
     rows = [header]
     for r in report["frames"]:
         target = "<= %.2f" % FRAME_TARGET_1024 if (r["width"], r["height"]) == (1024, 768) else ""
@@ -226,6 +252,7 @@ def print_table(report):
                         CPU_TARGET_1080))
     for c in report["monitors"]:
         rows.append(cpu_row("whole-process CPU, /s, %s" % c["name"], c, CPU_TARGET))
+        rows += probe_rows(c)
     for name, us in report["simulation_us"].items():
         rows.append(("native %s, us" % name, "", "%.1f" % us) + ("",) * 7)
     pf = report["program_file"]

@@ -2,10 +2,16 @@
 // monitor, each with a kept frame bitmap of its monitor's size; with the same 50 ms timer,
 // each tick one black fill of every kept bitmap and one copy of it to its window. Ends by
 // itself after the seconds on its command line.
-//   floor_saver SECONDS [kept]
+//   floor_saver SECONDS [kept] [boxes N [flushed]]
 // Each tick selects the kept bitmap into the memory DC and back, unless "kept" follows: then
 // it stays selected from the start. Under Wine selecting a bitmap costs more than the fill
 // and the copy together, so the two figures tell that cost apart.
+// With "boxes N" it draws nothing: each tick it copies N small boxes spread over the window,
+// each a pixel further on than the tick before, as a saver sends its bubbles' changes; the
+// bitmap stays selected. That is the least any saver changing N small places a tick can
+// cost. With "flushed" too it waits, with no time to wait, after every copy: under Wine a
+// wait sends what was drawn into the window to the X server, so each box goes alone instead
+// of all in one image of the rectangle around them.
 #include <windows.h>
 
 #include <cstdlib>
@@ -17,6 +23,7 @@ constexpr UINT_PTR tickTimer = 1;
 constexpr UINT_PTR endTimer = 2;
 constexpr UINT tickPeriod = 50;
 constexpr int windowsMax = 16;
+constexpr int boxSide = 16;  // a bubble of the bench's size, with its glint, moving a step
 
 // What one monitor's window draws with.
 struct FloorWindow {
@@ -31,8 +38,28 @@ struct FloorWindow {
 FloorWindow windows[windowsMax];
 int windowCount = 0;
 bool bitmapsKeptSelected = false;
+int boxesPerTick = 0;  // 0: the fill and the whole copy
+bool flushEveryBox = false;
+unsigned tickCount = 0;
+
+// Spread over the window by two coprime strides, and moving diagonally.
+void CopyBoxes(const FloorWindow& f) {
+    const int spanX = f.width > boxSide ? f.width - boxSide : 1;
+    const int spanY = f.height > boxSide ? f.height - boxSide : 1;
+    for (int k = 0; k < boxesPerTick; ++k) {
+        const int x = static_cast<int>((static_cast<unsigned>(k) * 397u + tickCount) % static_cast<unsigned>(spanX));
+        const int y = static_cast<int>((static_cast<unsigned>(k) * 229u + tickCount) % static_cast<unsigned>(spanY));
+        BitBlt(f.windowDC, x, y, boxSide, boxSide, f.memoryDC, x, y, SRCCOPY);
+        if (flushEveryBox) MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    }
+}
 
 void OnTick() {
+    ++tickCount;
+    if (boxesPerTick > 0) {
+        for (int i = 0; i < windowCount; ++i) CopyBoxes(windows[i]);
+        return;
+    }
     for (int i = 0; i < windowCount; ++i) {
         const FloorWindow& f = windows[i];
         HGDIOBJ saved = bitmapsKeptSelected ? nullptr : SelectObject(f.memoryDC, f.frameBitmap);
@@ -89,7 +116,12 @@ BOOL CALLBACK OpenOnMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM instance) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const int seconds = std::atoi(commandLine) > 0 ? std::atoi(commandLine) : 10;
-    bitmapsKeptSelected = std::strstr(commandLine, "kept") != nullptr;
+    const char* boxes = std::strstr(commandLine, "boxes ");
+    if (boxes != nullptr) {
+        boxesPerTick = std::atoi(boxes + 6);
+        flushEveryBox = std::strstr(commandLine, "flushed") != nullptr;
+    }
+    bitmapsKeptSelected = std::strstr(commandLine, "kept") != nullptr || boxesPerTick > 0;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = FloorWindowProc;
     windowClass.hInstance = instance;
