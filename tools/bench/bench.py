@@ -164,11 +164,14 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None, probes=()):
             "floor_parts": median_parts(floor), "kept_floor_parts": median_parts(kept_floor),
             "saver_parts": median_parts(saver), "floor_rounds": floor, "kept_floor_rounds": kept_floor,
             "saver_rounds": saver,
-            "probes": [{"name": name, "arguments": extra, "cpu": statistics.median(r["total"] for r in rounds),
-                        "ratio": statistics.median(r["total"] for r in rounds) / floor_cpu,
-                        "kept_floor_ratio": statistics.median(r["total"] for r in rounds) / kept_floor_cpu,
-                        "parts": median_parts(rounds), "rounds": rounds}
+            "probes": [dict(probe_figures(rounds, floor_cpu, kept_floor_cpu), name=name, arguments=extra)
                        for (name, extra), rounds in zip(probes, probe_rounds)]}
+
+
+def probe_figures(rounds, floor_cpu, kept_floor_cpu):
+    cpu = statistics.median(r["total"] for r in rounds)
+    return {"cpu": cpu, "ratio": cpu / floor_cpu, "kept_floor_ratio": cpu / kept_floor_cpu,
+            "parts": median_parts(rounds), "rounds": rounds}
 
 
 def monitor_benches(a):
@@ -223,17 +226,21 @@ def parts_text(parts):
     return "%.3f/%.3f/%.3f" % (parts["program"], parts["wineserver"], parts["x"])
 
 
+def floor_row(what, c, cpu, ratio, kept_floor_ratio, parts, target):
+    """A row measured against the floors of the whole-process figures c."""
+    return (what, "%.3f" % c["floor_cpu"], "%.3f" % cpu, "%.2f" % ratio, target, "%.3f" % c["kept_floor_cpu"],
+            "%.2f" % kept_floor_ratio, "", parts_text(c["floor_parts"]), parts_text(parts))
+
+
 def cpu_row(what, c, target):
-    return (what, "%.3f" % c["floor_cpu"], "%.3f" % c["saver_cpu"], "%.2f" % c["ratio"], "<= %.2f" % target,
-            "%.3f" % c["kept_floor_cpu"], "%.2f" % c["kept_floor_ratio"], "", parts_text(c["floor_parts"]),
-            parts_text(c["saver_parts"]))
+    return floor_row(what, c, c["saver_cpu"], c["ratio"], c["kept_floor_ratio"], c["saver_parts"],
+                     "<= %.2f" % target)
 
 
 def probe_rows(c):
     """The floor program's probes beside the same floor as the saver's row above them."""
-    return [("  floor_saver %s: %s" % (" ".join(p["arguments"]), p["name"]), "%.3f" % c["floor_cpu"],
-             "%.3f" % p["cpu"], "%.2f" % p["ratio"], "", "%.3f" % c["kept_floor_cpu"],
-             "%.2f" % p["kept_floor_ratio"], "", parts_text(c["floor_parts"]), parts_text(p["parts"]))
+    return [floor_row("  floor_saver %s: %s" % (" ".join(p["arguments"]), p["name"]), c, p["cpu"], p["ratio"],
+                      p["kept_floor_ratio"], p["parts"], "")
             for p in c.get("probes", [])]
 
 
