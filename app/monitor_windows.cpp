@@ -72,10 +72,7 @@ struct OwnWorldStart {
 
 void TakeMainSettings(sim::World& w, void* context) {
     const sim::World& main = *static_cast<OwnWorldStart*>(context)->main;
-    w.bubbleCount = main.bubbleCount;
-    w.diameter = main.diameter;
-    w.flashDuration = main.flashDuration;
-    w.monitorMode = main.monitorMode;
+    w.settings = main.settings;
 }
 
 std::uint32_t OwnSeed(void* context) {
@@ -124,11 +121,6 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
 }
 
 }  // namespace
-
-MonitorMode ModeOf(const sim::World& w) {
-    return w.monitorMode >= 0 && w.monitorMode < monitorModeCount ? static_cast<MonitorMode>(w.monitorMode)
-                                                      : MonitorMode::PrimaryOnly;
-}
 
 void FitMainViewToMode(View& main, const MonitorLayout& layout) {
     if (ModeOf(main.world) != MonitorMode::Spanning) return;

@@ -9,16 +9,12 @@
 
 #include "app/monitor_layout.h"
 
-// Monitor modes, as the setting stores them.
-enum class MonitorMode : std::int32_t {
-    PrimaryOnly = 0,  // bubbles on the primary, every other monitor black
-    EachOwn = 1,      // every monitor a world of its own
-    Spanning = 2,     // one world across all monitors
-    Same = 3,         // every monitor shows the primary's frame
-};
+using sim::MonitorMode;
 
 // The mode of a world's setting; the store keeps it within the modes there are.
-MonitorMode ModeOf(const sim::World& w);
+inline MonitorMode ModeOf(const sim::World& w) {
+    return sim::ModeOf(w.settings);
+}
 
 // Fits the main world and view to the mode before the world starts: in the spanning mode the
 // world takes the monitors' bounding rectangle and the main window shows its own part.

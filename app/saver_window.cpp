@@ -85,10 +85,7 @@ void OnSaverTick() {
 // the clock of the run go on; the bubbles enter afresh.
 void KeepRunSettings(sim::World& w, void* context) {
     const sim::World& before = *static_cast<const sim::World*>(context);
-    w.bubbleCount = before.bubbleCount;
-    w.diameter = before.diameter;
-    w.flashDuration = before.flashDuration;
-    w.monitorMode = before.monitorMode;
+    w.settings = before.settings;
     w.testOverlayOn = before.testOverlayOn;
     w.infoOpen = before.infoOpen;
     FitMainViewToMode(MainView(), monitorLayout);

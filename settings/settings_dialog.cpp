@@ -10,7 +10,7 @@
 namespace {
 
 // The choices of the monitor list, in the order of the modes they stand for.
-constexpr const wchar_t* monitorModeNames[monitorModeCount] = {
+constexpr const wchar_t* monitorModeNames[sim::monitorModeCount] = {
     L"Jen hlavní, ostatní černé",
     L"Každý monitor zvlášť",
     L"Přes všechny monitory",
@@ -31,10 +31,10 @@ void FillFields(HWND dialog) {
     const sim::World& w = DialogWorld(dialog);
     fillingFields = true;
     // Signed decimal, "-2147483648" included: the system formats the number as "%d" would.
-    SetDlgItemInt(dialog, IDC_COUNT_EDIT, static_cast<UINT>(w.bubbleCount), TRUE);
-    SetDlgItemInt(dialog, IDC_DIAMETER_EDIT, static_cast<UINT>(w.diameter), TRUE);
-    SetDlgItemInt(dialog, IDC_FLASH_EDIT, static_cast<UINT>(w.flashDuration), TRUE);
-    SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.monitorMode), 0);
+    SetDlgItemInt(dialog, IDC_COUNT_EDIT, static_cast<UINT>(w.settings.bubbleCount), TRUE);
+    SetDlgItemInt(dialog, IDC_DIAMETER_EDIT, static_cast<UINT>(w.settings.diameter), TRUE);
+    SetDlgItemInt(dialog, IDC_FLASH_EDIT, static_cast<UINT>(w.settings.flashDuration), TRUE);
+    SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.settings.monitorMode), 0);
     fillingFields = false;
 }
 
@@ -46,7 +46,7 @@ std::int32_t ReadField(HWND dialog, int field) {
 // A list without a choice (none can be made by hand) stores the first mode.
 std::int32_t ReadMonitorMode(HWND dialog) {
     const LRESULT chosen = SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
-    return chosen >= 0 && chosen < monitorModeCount ? static_cast<std::int32_t>(chosen) : 0;
+    return sim::MonitorModeFrom(static_cast<std::int32_t>(chosen));  // CB_ERR when none is chosen
 }
 
 void OnSettingsInit(HWND dialog, LPARAM world) {
@@ -62,10 +62,10 @@ void OnSettingsInit(HWND dialog, LPARAM world) {
 
 void OnSettingsOk(HWND dialog) {
     sim::World& w = DialogWorld(dialog);
-    w.bubbleCount = ReadField(dialog, IDC_COUNT_EDIT);
-    w.diameter = ReadField(dialog, IDC_DIAMETER_EDIT);
-    w.flashDuration = ReadField(dialog, IDC_FLASH_EDIT);
-    w.monitorMode = ReadMonitorMode(dialog);
+    w.settings.bubbleCount = ReadField(dialog, IDC_COUNT_EDIT);
+    w.settings.diameter = ReadField(dialog, IDC_DIAMETER_EDIT);
+    w.settings.flashDuration = ReadField(dialog, IDC_FLASH_EDIT);
+    w.settings.monitorMode = ReadMonitorMode(dialog);
     SaveSettings(w, dialog);
     EndDialog(dialog, IDCANCEL);  // the dialog's result is IDCANCEL after OK as well
 }

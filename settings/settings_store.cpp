@@ -1,4 +1,4 @@
-// Loads and saves bubbleCount, diameter, flashDuration and monitorMode under HKCU\ScreenSaver.Plovatky.
+// Loads and saves the settings record under HKCU\ScreenSaver.Plovatky, one row per value.
 #include "settings/settings_store.h"
 
 #include <cstdint>
@@ -22,10 +22,31 @@ namespace {
 constexpr wchar_t boxCaption[] = L"Registr";
 constexpr wchar_t openFailedText[] = L"Nepovedlo se otevřít/vytvořit klíč";
 constexpr wchar_t closeFailedText[] = L"Nepovedlo se uzavřít klíč";
-constexpr wchar_t countWriteFailedText[] = L"Hodnotu <NumOfBubbles> nelze zapsat";
-constexpr wchar_t diameterWriteFailedText[] = L"Hodnotu <D> nelze zapsat";
-constexpr wchar_t flashWriteFailedText[] = L"Hodnotu <osvit> nelze zapsat";
-constexpr wchar_t monitorsWriteFailedText[] = L"Hodnotu <Monitory> nelze zapsat";
+
+std::int32_t AnyNumber(std::int32_t stored) {
+    return stored;
+}
+
+// One stored value: its name, the setting it holds, what a stored number means, whether the
+// preview reads it, and the box shown when it cannot be written. The ANSI build's name for it
+// follows from the name (AnsiBuildValueName). In the order they are loaded and saved.
+struct SettingRow {
+    const wchar_t* name;
+    std::int32_t sim::Settings::*field;
+    std::int32_t (*fromStored)(std::int32_t);  // keeps the setting in its range, where it is read
+    bool readByPreview;
+    const wchar_t* writeFailedText;
+};
+
+// The preview keeps its own diameter, and is one world whatever the monitor mode. The count,
+// the diameter and the flash take any number: the world follows whatever is stored.
+constexpr SettingRow settingRows[] = {
+    {countValueName, &sim::Settings::bubbleCount, AnyNumber, true, L"Hodnotu <NumOfBubbles> nelze zapsat"},
+    {diameterValueName, &sim::Settings::diameter, AnyNumber, false, L"Hodnotu <D> nelze zapsat"},
+    {flashValueName, &sim::Settings::flashDuration, AnyNumber, true, L"Hodnotu <osvit> nelze zapsat"},
+    {monitorsValueName, &sim::Settings::monitorMode, sim::MonitorModeFrom, false,
+     L"Hodnotu <Monitory> nelze zapsat"},
+};
 
 // The code page the program's texts had while it spoke the ANSI API.
 constexpr UINT ansiBuildCodePage = 1250;
@@ -61,13 +82,13 @@ bool QuerySetting(const wchar_t* name, std::int32_t& setting) {
     return QueryDword(ansiBuildName, setting) == ERROR_SUCCESS;
 }
 
-// The monitor mode: a stored value outside the modes there are reads as the first one. The
-// stored value itself stays as it is until the dialog's OK writes the mode in use. A value
-// missing or unreadable leaves the mode as it was, as for every other setting.
-void QueryMonitorMode(std::int32_t& mode) {
+// A value missing or unreadable leaves its setting as it was. A stored number is taken as
+// its row says (a monitor mode outside the modes there are reads as the first one); the
+// stored value itself stays as it is until the dialog's OK writes the setting in use.
+void LoadRow(const SettingRow& row, sim::Settings& s) {
     std::int32_t stored = 0;
-    if (QuerySetting(monitorsValueName, stored)) {
-        mode = stored >= 0 && stored < monitorModeCount ? stored : 0;
+    if (QuerySetting(row.name, stored)) {
+        s.*row.field = row.fromStored(stored);
     }
 }
 
@@ -121,13 +142,8 @@ void LoadSettings(sim::World& w, HWND owner, LoadForm form) {
         }
     }
 
-    QuerySetting(countValueName, w.bubbleCount);
-    if (form != LoadForm::Preview) {
-        QuerySetting(diameterValueName, w.diameter);  // the preview keeps its own diameter
-    }
-    QuerySetting(flashValueName, w.flashDuration);
-    if (form != LoadForm::Preview) {
-        QueryMonitorMode(w.monitorMode);  // the preview is one world whatever the mode
+    for (const SettingRow& row : settingRows) {
+        if (form != LoadForm::Preview || row.readByPreview) LoadRow(row, w.settings);
     }
 
     CloseSettingsKey(owner);
@@ -138,17 +154,10 @@ void SaveSettings(const sim::World& w, HWND owner) {
     if (OpenSettingsKey() != ERROR_SUCCESS) {
         ShowRegistryBox(owner, openFailedText);
     }
-    if (WriteSetting(countValueName, w.bubbleCount) != ERROR_SUCCESS) {
-        ShowRegistryBox(owner, countWriteFailedText);
-    }
-    if (WriteSetting(diameterValueName, w.diameter) != ERROR_SUCCESS) {
-        ShowRegistryBox(owner, diameterWriteFailedText);
-    }
-    if (WriteSetting(flashValueName, w.flashDuration) != ERROR_SUCCESS) {
-        ShowRegistryBox(owner, flashWriteFailedText);
-    }
-    if (WriteSetting(monitorsValueName, w.monitorMode) != ERROR_SUCCESS) {
-        ShowRegistryBox(owner, monitorsWriteFailedText);
+    for (const SettingRow& row : settingRows) {
+        if (WriteSetting(row.name, w.settings.*row.field) != ERROR_SUCCESS) {
+            ShowRegistryBox(owner, row.writeFailedText);
+        }
     }
     CloseSettingsKey(owner);
 }

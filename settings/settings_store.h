@@ -10,10 +10,10 @@ enum class LoadForm { FullScreen, Preview, Dialog };
 
 // The key under HKEY_CURRENT_USER and its REG_DWORD values.
 extern const wchar_t settingsSubkeyName[];
-extern const wchar_t countValueName[];     // "Počet": bubbleCount
-extern const wchar_t diameterValueName[];  // "Průměr": diameter
-extern const wchar_t flashValueName[];     // "Záblesky": flashDuration
-extern const wchar_t monitorsValueName[];  // "Monitory": monitorMode
+extern const wchar_t countValueName[];     // "Počet": Settings::bubbleCount
+extern const wchar_t diameterValueName[];  // "Průměr": Settings::diameter
+extern const wchar_t flashValueName[];     // "Záblesky": Settings::flashDuration
+extern const wchar_t monitorsValueName[];  // "Monitory": Settings::monitorMode
 
 // Room for any of those names, or the name an ANSI build gave one, with its terminator.
 constexpr int valueNameSize = 32;
@@ -22,9 +22,6 @@ constexpr int valueNameSize = 32;
 // name's code page 1250 bytes, as the system's own code page reads them. On a Czech system
 // that is the name itself. An empty name when it cannot be made.
 void AnsiBuildValueName(const wchar_t* name, wchar_t (&out)[valueNameSize]);
-
-// Monitor modes: what the other monitors show in full screen.
-constexpr std::int32_t monitorModeCount = 4;
 
 extern HKEY settingsKey;  // open only inside one load or save; null when no key is open
 

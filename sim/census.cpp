@@ -29,7 +29,7 @@ void CountOverlaps(World& w, int k) {
         const std::int32_t dx = WrapAbs(WrapSub(cx, WrapAdd(other.left, w.radius)));
         const std::int32_t dy = WrapAbs(WrapSub(cy, WrapAdd(other.top, w.radius)));
         const std::int32_t s = WrapAdd(WrapMul(dx, dx), WrapMul(dy, dy));
-        if (IsCloser(w.diameter, s)) {
+        if (IsCloser(w.settings.diameter, s)) {
             // One touch is enough: the census counts at most one per call.
             ++w.overlapCount;
             return;

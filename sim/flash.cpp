@@ -34,9 +34,9 @@ void FinishMove(World& w, int k) {
 
     // Only a successful dodge (1..9) starts a flash; a bubble already flashing runs on.
     if (w.overlapCount > 0 && w.overlapCount < 10 && b.flashSavedColour == 0) {
-        b.flashCountdown = w.flashDuration;
+        b.flashCountdown = w.settings.flashDuration;
         b.flashSavedColour = b.colour;
-        if (w.flashDuration != 0) {
+        if (w.settings.flashDuration != 0) {
             b.colour = w.flashColour;
         }
     }

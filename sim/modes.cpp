@@ -41,9 +41,9 @@ std::uint32_t MonitorSeed(std::uint32_t seed, std::uint32_t k) {
 
 void DeriveFullScreenSizes(World& w) {
     // No range check: a stored diameter may be anything, and the sizes follow it.
-    w.spawnZone = WrapAdd(w.diameter, fullScreenSpawnMargin);
-    w.radius = WrapDiv(w.diameter, 2);
-    w.glintOffset = WrapDiv(w.diameter, 5);
+    w.spawnZone = WrapAdd(w.settings.diameter, fullScreenSpawnMargin);
+    w.radius = WrapDiv(w.settings.diameter, 2);
+    w.glintOffset = WrapDiv(w.settings.diameter, 5);
     w.glintWidth = glintBitmapWidth;
     w.glintHeight = glintBitmapHeight;
 }
@@ -53,9 +53,9 @@ void SetPreviewWorld(World& w) {
     w.screenHeight = previewHeight;
     w.minX = 0;
     w.minY = 0;
-    w.diameter = previewDiameter;
-    w.radius = w.diameter / 2;
-    w.spawnZone = w.diameter + previewSpawnMargin;
+    w.settings.diameter = previewDiameter;
+    w.radius = w.settings.diameter / 2;
+    w.spawnZone = w.settings.diameter + previewSpawnMargin;
     w.captionOn = 1;
     // The preview draws only the glint's top-left pixel.
     w.glintOffset = previewGlintOffset;

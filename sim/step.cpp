@@ -20,7 +20,7 @@ bool IsSpawnCornerFree(const World& w) {
 }
 
 void StepWorld(World& w) {
-    if (w.spawnedCount != w.bubbleCount) {
+    if (w.spawnedCount != w.settings.bubbleCount) {
         if (IsSpawnCornerFree(w)) {
             // Keeps counting past 32 (or forever for a negative count); only 32 slots exist.
             w.spawnedCount = WrapAdd(w.spawnedCount, 1);
@@ -31,8 +31,8 @@ void StepWorld(World& w) {
             Bubble& b = w.bubbles[n - 1];
             b.left = 0;
             b.top = 0;
-            b.right = w.diameter;
-            b.bottom = w.diameter;
+            b.right = w.settings.diameter;
+            b.bottom = w.settings.diameter;
             w.spawnProgress = n;
         }
     }

@@ -24,13 +24,10 @@ void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
     w.minX = 0;
     w.minY = 0;
 
-    w.bubbleCount = defaultBubbleCount;
-    w.diameter = defaultDiameter;
-    w.flashDuration = defaultFlashDuration;
-    w.monitorMode = defaultMonitorMode;
+    w.settings = Settings{};
     // Derived from the default diameter; the glint sizes wait for the window's creation.
-    w.radius = w.diameter / 2;
-    w.spawnZone = w.diameter + fullScreenSpawnMargin;
+    w.radius = w.settings.diameter / 2;
+    w.spawnZone = w.settings.diameter + fullScreenSpawnMargin;
 
     w.randState = 1;
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "sim/settings.h"
+
 namespace sim {
 
 // Same layout as the platform's COLORREF (0x00BBGGRR), kept separate so that the
@@ -46,11 +48,7 @@ struct World {
     std::int32_t minX;
     std::int32_t minY;
 
-    // Settings in use
-    std::int32_t bubbleCount;
-    std::int32_t diameter;
-    std::int32_t flashDuration;
-    std::int32_t monitorMode;  // what the other monitors show in full screen, 0..3
+    Settings settings;  // in use
 
     // Derived sizes
     std::int32_t radius;
@@ -89,12 +87,6 @@ struct World {
     // Random source
     std::uint32_t randState;
 };
-
-// Defaults that hold before any setting is loaded.
-constexpr std::int32_t defaultBubbleCount = 32;
-constexpr std::int32_t defaultDiameter = 50;
-constexpr std::int32_t defaultFlashDuration = 0;
-constexpr std::int32_t defaultMonitorMode = 0;
 
 // Where a slot waits until it is spawned.
 constexpr std::int32_t parkedTop = 1000;

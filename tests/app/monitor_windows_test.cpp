@@ -199,7 +199,7 @@ protected:
         if (show) ShowWindow(main, SW_SHOW);
         // No tick while the test looks: the ticks are not what is under test here.
         SetTimer(main, 1, 60000, nullptr);
-        MainView().world.monitorMode = static_cast<std::int32_t>(mode);
+        MainView().world.settings.monitorMode = static_cast<std::int32_t>(mode);
         CreateMonitorWindows(layout, RunSeed());
         for (int i = 1; i < viewCount; ++i) made.push_back(views[i].window);
         DispatchPending();
@@ -255,7 +255,7 @@ TEST_F(MonitorWindowsTest, WithOneMonitorNothingIsMade) {
     DispatchPending();
     for (const ModeCase& m : modeCases) {
         SCOPED_TRACE(m.name);
-        MainView().world.monitorMode = static_cast<std::int32_t>(m.mode);
+        MainView().world.settings.monitorMode = static_cast<std::int32_t>(m.mode);
         CreateMonitorWindows(real, RunSeed());
         EXPECT_EQ(viewCount, 1);
         for (const char* name : {blackClassName, monitorClassName}) {
@@ -296,9 +296,9 @@ void ExpectViewShows(const View& view, const ModeCase& m, std::uint32_t k, const
         const sim::World& shared = mainView.world;
         EXPECT_EQ(own.screenWidth, width);
         EXPECT_EQ(own.screenHeight, height);
-        EXPECT_EQ(own.bubbleCount, shared.bubbleCount);
-        EXPECT_EQ(own.diameter, shared.diameter);
-        EXPECT_EQ(own.flashDuration, shared.flashDuration);
+        EXPECT_EQ(own.settings.bubbleCount, shared.settings.bubbleCount);
+        EXPECT_EQ(own.settings.diameter, shared.settings.diameter);
+        EXPECT_EQ(own.settings.flashDuration, shared.settings.flashDuration);
         EXPECT_EQ(own.radius, shared.radius);
         EXPECT_EQ(own.spawnZone, shared.spawnZone);
         EXPECT_EQ(own.startTick, shared.startTick) << "one clock for all";
@@ -324,14 +324,14 @@ void ExpectViewShows(const View& view, const ModeCase& m, std::uint32_t k, const
 }
 
 TEST_F(MonitorWindowsTest, EachOtherMonitorGetsATopmostPopupThatTakesNoFocusAndShowsWhatTheModeSays) {
-    ASSERT_EQ(MainView().world.bubbleCount, 32) << "before the run the defaults hold";
+    ASSERT_EQ(MainView().world.settings.bubbleCount, 32) << "before the run the defaults hold";
     for (const ModeCase& m : modeCases) {
         SCOPED_TRACE(m.name);
         StartRun(m.mode, true);
         ASSERT_EQ(GetFocus(), main);
-        ASSERT_EQ(MainView().world.bubbleCount, 7) << "the stored settings";
-        ASSERT_EQ(MainView().world.diameter, 30);
-        ASSERT_EQ(MainView().world.flashDuration, 5);
+        ASSERT_EQ(MainView().world.settings.bubbleCount, 7) << "the stored settings";
+        ASSERT_EQ(MainView().world.settings.diameter, 30);
+        ASSERT_EQ(MainView().world.settings.flashDuration, 5);
         const std::vector<View*> shown = ViewsOfOthers();
         std::vector<std::uint32_t> seeds;
         for (std::size_t i = 0; i < others.size(); ++i) {

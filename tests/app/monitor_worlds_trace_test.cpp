@@ -62,7 +62,7 @@ protected:
         main = app_test::CreateSaverWindowOfClass(saverClassName);
         ASSERT_NE(main, nullptr);
         KillTimer(main, 1);
-        ASSERT_EQ(MainView().world.monitorMode, monitorMode);
+        ASSERT_EQ(MainView().world.settings.monitorMode, monitorMode);
     }
 
     void AddMonitors(std::initializer_list<Monitor> monitors) {

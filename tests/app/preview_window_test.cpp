@@ -178,15 +178,15 @@ TEST(RunPreviewTest, RunsInsideTheParentUntilTheParentGoes) {
     EXPECT_EQ(w.screenHeight, 110);
     EXPECT_EQ(w.minX, 0);
     EXPECT_EQ(w.minY, 0);
-    EXPECT_EQ(w.diameter, 10);
+    EXPECT_EQ(w.settings.diameter, 10);
     EXPECT_EQ(w.radius, 5);
     EXPECT_EQ(w.spawnZone, 11);
     EXPECT_EQ(w.captionOn, 1);
     EXPECT_EQ(w.glintOffset, 5);
     EXPECT_EQ(w.glintWidth, 1);
     EXPECT_EQ(w.glintHeight, 1);
-    EXPECT_EQ(w.bubbleCount, 5);
-    EXPECT_EQ(w.flashDuration, 7);
+    EXPECT_EQ(w.settings.bubbleCount, 5);
+    EXPECT_EQ(w.settings.flashDuration, 7);
     EXPECT_EQ(w.startTick, start.startTick) << "left alone by the preview";
     EXPECT_EQ(w.elapsedMinutes, 0u);
     EXPECT_EQ(w.testOverlayOn, 0);

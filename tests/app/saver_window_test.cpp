@@ -101,9 +101,9 @@ TEST_F(SaverWindowTest, CreationLoadsTheSettingsBeforeDerivingTheSizes) {
         app_test::ResetProcessState();
         CreateWindowUnderTest();
         const sim::World& w = MainView().world;
-        EXPECT_EQ(w.bubbleCount, c.bubbleCount);
-        EXPECT_EQ(w.diameter, c.diameter);
-        EXPECT_EQ(w.flashDuration, c.flashDuration);
+        EXPECT_EQ(w.settings.bubbleCount, c.bubbleCount);
+        EXPECT_EQ(w.settings.diameter, c.diameter);
+        EXPECT_EQ(w.settings.flashDuration, c.flashDuration);
         EXPECT_EQ(w.radius, c.radius);
         EXPECT_EQ(w.spawnZone, c.spawnZone);
         EXPECT_EQ(w.glintOffset, c.glintOffset);

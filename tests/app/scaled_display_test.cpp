@@ -87,7 +87,7 @@ TEST_F(ScaledDisplay, TheWorldIsTheTraceOfTheMonitorInLogicalPixels) {
     const std::int32_t height = MulDiv(GetSystemMetrics(SM_CYSCREEN), 96, dpi);
     EXPECT_EQ(main.world.screenWidth, width);
     EXPECT_EQ(main.world.screenHeight, height);
-    EXPECT_EQ(main.world.diameter, storedDiameter) << "the same diameter at every scale";
+    EXPECT_EQ(main.world.settings.diameter, storedDiameter) << "the same diameter at every scale";
     for (int t = 0; t < tickCount; ++t) SendMessageA(window, WM_TIMER, 1, 0);
     app_test::ExpectWorldMatchesTrace(
         main.world, {width, height, storedCount, storedDiameter, 0, RunSeed(), 0, tickCount});
@@ -216,7 +216,7 @@ TEST_F(ScaledDisplay, ADpiChangeRefitsTheWindowAndStartsTheWorldAtTheNewScale) {
     EXPECT_EQ(main.world.screenWidth, MulDiv(suggested.right, 96, newDpi));
     EXPECT_EQ(main.world.screenHeight, MulDiv(suggested.bottom, 96, newDpi));
     EXPECT_EQ(main.world.spawnProgress, 0) << "the bubbles enter afresh";
-    EXPECT_EQ(main.world.diameter, storedDiameter) << "the run's settings go on";
+    EXPECT_EQ(main.world.settings.diameter, storedDiameter) << "the run's settings go on";
     RECT placed{};
     GetWindowRect(window, &placed);
     EXPECT_TRUE(EqualRect(&placed, &suggested));

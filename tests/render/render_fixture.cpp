@@ -207,7 +207,7 @@ void RenderFixture::UsePreviewGlint() {
 }
 
 void RenderFixture::UseFullScreenGlint(int diameter) {
-    world_.diameter = diameter;
+    world_.settings.diameter = diameter;
     world_.glintOffset = diameter / 5;
     world_.glintWidth = glintBoxWidth;
     world_.glintHeight = glintBoxHeight;

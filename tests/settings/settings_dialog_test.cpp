@@ -429,7 +429,7 @@ TEST_F(SettingsDialogTest, MonitorListShowsTheStoredModeAndOkStoresTheChoice) {
         DeleteKey();
         PutSettings({7, 21, 3});
         if (c.stored) PutValue(monitorsName, *c.stored);
-        world.monitorMode = 0;  // as the program starts, before its dialog loads
+        world.settings.monitorMode = 0;  // as the program starts, before its dialog loads
         LRESULT shown = CB_ERR, chosen = CB_ERR;
         std::optional<RawValue> storedWhileOpen;
         const INT_PTR result = RunSettingsDialog([&](HWND dialog) {
@@ -450,7 +450,7 @@ TEST_F(SettingsDialogTest, MonitorListShowsTheStoredModeAndOkStoresTheChoice) {
         const std::optional<Settings> others = StoredSettings();
         EXPECT_EQ(others, std::optional<Settings>({7, 21, 3})) << "the other three as they were shown";
         if (c.ok) {
-            EXPECT_EQ(world.monitorMode, c.choice >= 0 ? c.choice : c.shown) << "the load after OK reads it back";
+            EXPECT_EQ(world.settings.monitorMode, c.choice >= 0 ? c.choice : c.shown) << "the load after OK reads it back";
         }
         EXPECT_TRUE(boxes.empty());
     }

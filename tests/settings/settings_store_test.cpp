@@ -278,13 +278,13 @@ TEST_F(StoreTest, MonitorModeLoadsInTheFullScreenAndDialogFormsOnly) {
         PutSettings({7, 21, 3});
         if (c.stored) PutValue(monitorsName, *c.stored);
         SetWorldSettings(sentinels);
-        world.monitorMode = c.before;
+        world.settings.monitorMode = c.before;
         boxes.clear();
         calls.clear();
 
         LoadSettings(world, nullptr, c.form);
 
-        EXPECT_EQ(world.monitorMode, c.expected);
+        EXPECT_EQ(world.settings.monitorMode, c.expected);
         EXPECT_EQ(GetValue(monitorsName), c.stored) << "a load leaves the stored value as it lies";
         EXPECT_TRUE(boxes.empty());
         size_t modeQueries = 0;
@@ -319,13 +319,13 @@ TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
         DeleteKey();
         if (c.storedBefore) PutValue(monitorsName, Dword(*c.storedBefore));
         SetWorldSettings({5, 20, 3});
-        world.monitorMode = c.mode;
+        world.settings.monitorMode = c.mode;
         calls.clear();
 
         SaveSettings(world, nullptr);
 
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(world.monitorMode, c.mode) << "a save changes no setting";
+        EXPECT_EQ(world.settings.monitorMode, c.mode) << "a save changes no setting";
         EXPECT_EQ(GetValue(monitorsName), std::optional<RawValue>(Dword(c.mode)));
         ASSERT_EQ(calls.size(), 6u);
         const Call& set = calls[4];
@@ -337,9 +337,9 @@ TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
         EXPECT_EQ(set.result, ERROR_SUCCESS);
         EXPECT_EQ(calls[5].kind, Call::Close);
 
-        world.monitorMode = sentinelMode;
+        world.settings.monitorMode = sentinelMode;
         LoadSettings(world, nullptr, LoadForm::FullScreen);
-        EXPECT_EQ(world.monitorMode, c.mode) << "what is saved loads back";
+        EXPECT_EQ(world.settings.monitorMode, c.mode) << "what is saved loads back";
     }
 }
 

@@ -35,13 +35,13 @@ void PrintTo(const Box& b, std::ostream* os) {
 }
 
 Settings WorldSettings() {
-    return {world.bubbleCount, world.diameter, world.flashDuration};
+    return {world.settings.bubbleCount, world.settings.diameter, world.settings.flashDuration};
 }
 
 void SetWorldSettings(const Settings& s) {
-    world.bubbleCount = s.count;
-    world.diameter = s.diameter;
-    world.flashDuration = s.flash;
+    world.settings.bubbleCount = s.count;
+    world.settings.diameter = s.diameter;
+    world.settings.flashDuration = s.flash;
 }
 
 RawValue Dword(std::int32_t v) {

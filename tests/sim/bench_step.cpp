@@ -130,7 +130,7 @@ void NaiveCountOverlaps(sim::World& w, int k) {
         const std::int32_t dx = sim::WrapAbs(sim::WrapSub(w.bubbles[k].left, w.bubbles[j].left));
         const std::int32_t dy = sim::WrapAbs(sim::WrapSub(w.bubbles[k].top, w.bubbles[j].top));
         const std::int32_t s = sim::WrapAdd(sim::WrapMul(dx, dx), sim::WrapMul(dy, dy));
-        any |= static_cast<double>(w.diameter) > std::sqrt(static_cast<double>(s));
+        any |= static_cast<double>(w.settings.diameter) > std::sqrt(static_cast<double>(s));
     }
     w.overlapCount += any;
 }

@@ -48,7 +48,7 @@ TEST(FinishMove, Rules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::World w = simtest::PreviewWorld();
-        w.flashDuration = c.flashDuration;
+        w.settings.flashDuration = c.flashDuration;
         w.overlapCount = c.overlapCount;
         w.stuckCount = 7;
         sim::Bubble& b = w.bubbles[4];
@@ -73,7 +73,7 @@ TEST(FinishMove, Rules) {
 sim::World RecoilWorld(std::int32_t flashDuration) {
     sim::World w = simtest::PreviewWorld();
     w.spawnedCount = 1;
-    w.flashDuration = flashDuration;
+    w.settings.flashDuration = flashDuration;
     simtest::Place(w, 0, 50, 50);
     simtest::SetMotion(w, 0, +1, +1, 3, 3, 3, 3);
     simtest::Place(w, 1, 60, 55);
@@ -151,7 +151,7 @@ TEST(Flash, StuckTurnsCountAndStartNoFlash) {
         SCOPED_TRACE(c.name);
         sim::World w = simtest::PreviewWorld();
         w.spawnedCount = 1;
-        w.flashDuration = 3;
+        w.settings.flashDuration = 3;
         simtest::Place(w, 0, c.left, c.top);
         simtest::SetMotion(w, 0, -1, +1, 2, 2, 3, 3);
         simtest::Place(w, 1, 5, 56);

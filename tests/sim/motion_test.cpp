@@ -21,8 +21,8 @@ void ExpectAt(const sim::World& w, int k, std::int32_t left, std::int32_t top) {
     const sim::Bubble& b = w.bubbles[k];
     EXPECT_EQ(b.left, left);
     EXPECT_EQ(b.top, top);
-    EXPECT_EQ(b.right, left + w.diameter);
-    EXPECT_EQ(b.bottom, top + w.diameter);
+    EXPECT_EQ(b.right, left + w.settings.diameter);
+    EXPECT_EQ(b.bottom, top + w.settings.diameter);
 }
 
 TEST(MoveBubbles, RightEdgeBounce) {

@@ -38,8 +38,8 @@ sim::World world;
 TEST(NoAllocation, SeedingAndThousandsOfTicks) {
     sim::World& w = world;
     sim::InitWorld(w, 200, 150);
-    w.diameter = 12;
-    w.flashDuration = 2;
+    w.settings.diameter = 12;
+    w.settings.flashDuration = 2;
     sim::DeriveFullScreenSizes(w);
     const long before = allocations.load();
     sim::SeedRand(w, 42);

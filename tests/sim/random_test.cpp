@@ -63,9 +63,9 @@ TEST(InitWorld, ProcessStartValues) {
     EXPECT_EQ(w.screenHeight, 1024);
     EXPECT_EQ(w.minX, 0);
     EXPECT_EQ(w.minY, 0);
-    EXPECT_EQ(w.bubbleCount, 32);
-    EXPECT_EQ(w.diameter, 50);
-    EXPECT_EQ(w.flashDuration, 0);
+    EXPECT_EQ(w.settings.bubbleCount, 32);
+    EXPECT_EQ(w.settings.diameter, 50);
+    EXPECT_EQ(w.settings.flashDuration, 0);
     EXPECT_EQ(w.radius, 25);
     EXPECT_EQ(w.spawnZone, 60);
     EXPECT_EQ(w.glintOffset, 0);
@@ -134,7 +134,7 @@ TEST(Modes, FullScreenSizesFollowTheDiameter) {
         SCOPED_TRACE(c.name);
         sim::World w{};
         sim::InitWorld(w, 1024, 768);
-        w.diameter = c.diameter;
+        w.settings.diameter = c.diameter;
         w.screenWidth = simtest::sentinel;
         sim::DeriveFullScreenSizes(w);
         EXPECT_EQ(w.radius, c.radius);
@@ -142,7 +142,7 @@ TEST(Modes, FullScreenSizesFollowTheDiameter) {
         EXPECT_EQ(w.glintOffset, c.glintOffset);
         EXPECT_EQ(w.glintWidth, 13);
         EXPECT_EQ(w.glintHeight, 12);
-        EXPECT_EQ(w.diameter, c.diameter);
+        EXPECT_EQ(w.settings.diameter, c.diameter);
         EXPECT_EQ(w.screenWidth, simtest::sentinel);
         EXPECT_EQ(w.captionOn, 0);
     }
@@ -153,16 +153,16 @@ TEST(Modes, PreviewWorld) {
     sim::InitWorld(w, 1920, 1080);
     w.minX = 7;
     w.minY = 9;
-    w.diameter = 80;
-    w.bubbleCount = 5;
-    w.flashDuration = 4;
+    w.settings.diameter = 80;
+    w.settings.bubbleCount = 5;
+    w.settings.flashDuration = 4;
     w.randState = 12345;
     sim::SetPreviewWorld(w);
     EXPECT_EQ(w.screenWidth, 150);
     EXPECT_EQ(w.screenHeight, 110);
     EXPECT_EQ(w.minX, 0);
     EXPECT_EQ(w.minY, 0);
-    EXPECT_EQ(w.diameter, 10);
+    EXPECT_EQ(w.settings.diameter, 10);
     EXPECT_EQ(w.radius, 5);
     EXPECT_EQ(w.spawnZone, 11);
     EXPECT_EQ(w.captionOn, 1);
@@ -170,8 +170,8 @@ TEST(Modes, PreviewWorld) {
     EXPECT_EQ(w.glintWidth, 1);
     EXPECT_EQ(w.glintHeight, 1);
     // The count and the flash length come from the settings, not from the mode.
-    EXPECT_EQ(w.bubbleCount, 5);
-    EXPECT_EQ(w.flashDuration, 4);
+    EXPECT_EQ(w.settings.bubbleCount, 5);
+    EXPECT_EQ(w.settings.flashDuration, 4);
     EXPECT_EQ(w.randState, 12345u);
 }
 

@@ -34,7 +34,7 @@ inline sim::World PreviewWorld() {
 inline sim::World FullScreenWorld(std::int32_t width, std::int32_t height, std::int32_t diameter) {
     sim::World w{};
     sim::InitWorld(w, width, height);
-    w.diameter = diameter;
+    w.settings.diameter = diameter;
     sim::DeriveFullScreenSizes(w);
     return w;
 }
@@ -53,9 +53,9 @@ struct RunStart {
 namespace detail {
 inline void LoadStartSettings(sim::World& w, void* context) {
     const RunStart& start = *static_cast<const RunStart*>(context);
-    w.bubbleCount = start.count;
-    if (!start.preview) w.diameter = start.diameter;
-    w.flashDuration = start.flash;
+    w.settings.bubbleCount = start.count;
+    if (!start.preview) w.settings.diameter = start.diameter;
+    w.settings.flashDuration = start.flash;
 }
 inline std::uint32_t ReadStartSeed(void* context) {
     return static_cast<const RunStart*>(context)->seed;
@@ -88,8 +88,8 @@ inline void Place(sim::World& w, int k, std::int32_t left, std::int32_t top) {
     sim::Bubble& b = w.bubbles[k];
     b.left = left;
     b.top = top;
-    b.right = left + w.diameter;
-    b.bottom = top + w.diameter;
+    b.right = left + w.settings.diameter;
+    b.bottom = top + w.settings.diameter;
 }
 
 inline void SetMotion(sim::World& w, int k, std::int32_t xStep, std::int32_t yStep, std::int32_t xRun,

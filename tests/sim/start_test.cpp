@@ -32,9 +32,9 @@ struct Recorder {
 void RecordLoad(sim::World& w, void* context) {
     Recorder& r = *static_cast<Recorder*>(context);
     r.seen.push_back({"loadSettings", w});
-    w.bubbleCount = 3;
-    if (!r.preview) w.diameter = 40;
-    w.flashDuration = 2;
+    w.settings.bubbleCount = 3;
+    if (!r.preview) w.settings.diameter = 40;
+    w.settings.flashDuration = 2;
 }
 
 std::uint32_t RecordSeed(void* context) {
@@ -81,9 +81,9 @@ TEST(StartFullScreenWorld, LoadsTheSettingsBeforeTheSizesAndStartsTheTimerBetwee
 
     // The same world as the steps done one by one.
     sim::World expected = simtest::StartWorld();
-    expected.bubbleCount = 3;
-    expected.diameter = 40;
-    expected.flashDuration = 2;
+    expected.settings.bubbleCount = 3;
+    expected.settings.diameter = 40;
+    expected.settings.flashDuration = 2;
     sim::DeriveFullScreenSizes(expected);
     sim::SeedRand(expected, seed);
     expected.startTick = timerTick;
@@ -106,17 +106,17 @@ TEST(StartPreviewWorld, SeedsAfterTheTimerAndLoadsTheSettingsLast) {
     const sim::World& atLoad = r.seen[2].world;
     EXPECT_NE(atLoad.randState, seed) << "the bubbles have drawn from the stream";
     EXPECT_TRUE(AnySeeded(atLoad)) << "the bubbles come before the settings";
-    EXPECT_EQ(atLoad.bubbleCount, sim::defaultBubbleCount);
+    EXPECT_EQ(atLoad.settings.bubbleCount, sim::defaultBubbleCount);
 
     sim::World expected = simtest::StartWorld();
     sim::SetPreviewWorld(expected);
     expected.startTick = timerTick;
     sim::SeedRand(expected, seed);
     sim::SeedBubbles(expected);
-    expected.bubbleCount = 3;
-    expected.flashDuration = 2;
+    expected.settings.bubbleCount = 3;
+    expected.settings.flashDuration = 2;
     EXPECT_EQ(std::memcmp(&w, &expected, sizeof w), 0);
-    EXPECT_EQ(w.diameter, 10);
+    EXPECT_EQ(w.settings.diameter, 10);
 }
 
 }  // namespace

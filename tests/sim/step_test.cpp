@@ -15,7 +15,7 @@ namespace {
 
 sim::World SeededWorld(std::int32_t width, std::int32_t height, std::int32_t diameter, std::int32_t count) {
     sim::World w = simtest::FullScreenWorld(width, height, diameter);
-    w.bubbleCount = count;
+    w.settings.bubbleCount = count;
     sim::SeedRand(w, 1);
     sim::SeedBubbles(w);
     return w;

@@ -19,7 +19,7 @@ namespace {
 bool Touching(const sim::World& w, int a, int b) {
     const std::int64_t dx = std::int64_t{w.bubbles[a].left} - w.bubbles[b].left;
     const std::int64_t dy = std::int64_t{w.bubbles[a].top} - w.bubbles[b].top;
-    return dx * dx + dy * dy < std::int64_t{w.diameter} * w.diameter;
+    return dx * dx + dy * dy < std::int64_t{w.settings.diameter} * w.settings.diameter;
 }
 
 // Checks everything that must hold between two ticks; returns at the first failure.
@@ -36,7 +36,7 @@ bool Touching(const sim::World& w, int a, int b) {
     }
     for (int k = 0; k < sim::slotCount; ++k) {
         const sim::Bubble& b = w.bubbles[k];
-        const std::int32_t size = k < inPlay ? w.diameter : 0;
+        const std::int32_t size = k < inPlay ? w.settings.diameter : 0;
         if (b.right - b.left != size || b.bottom - b.top != size) {
             return ::testing::AssertionFailure() << "slot " << k << " has a square of another size";
         }
@@ -91,7 +91,7 @@ TEST(WorldProperties, CrowdedFieldKeepsItsInvariants) {
         } else {
             w = simtest::FullScreenWorld(c.width, c.height, c.diameter);
         }
-        w.flashDuration = c.flashDuration;
+        w.settings.flashDuration = c.flashDuration;
         sim::SeedRand(w, c.seed);
         sim::SeedBubbles(w);
         ASSERT_TRUE(Invariants(w));
@@ -141,8 +141,8 @@ TEST(WorldProperties, ExtremeSettingsRunClean) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::World w = simtest::FullScreenWorld(c.width, c.height, c.diameter);
-        w.bubbleCount = c.count;
-        w.flashDuration = c.flashDuration;
+        w.settings.bubbleCount = c.count;
+        w.settings.flashDuration = c.flashDuration;
         sim::SeedRand(w, 99);
         sim::SeedBubbles(w);
         for (int t = 0; t < c.ticks; ++t) {

@@ -21,10 +21,10 @@ constexpr int exitWriteFailed = 1;
 // The trace's steps of a mode's start-up: the options stand for the registry and the clock.
 void LoadOptionSettings(sim::World& w, void* context) {
     const trace::Options& o = *static_cast<const trace::Options*>(context);
-    w.bubbleCount = o.count;
+    w.settings.bubbleCount = o.count;
     // The preview never reads the stored diameter.
-    if (!o.preview) w.diameter = o.diameter;
-    w.flashDuration = o.flash;
+    if (!o.preview) w.settings.diameter = o.diameter;
+    w.settings.flashDuration = o.flash;
 }
 
 std::uint32_t ReadOptionSeed(void* context) {
