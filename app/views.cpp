@@ -4,6 +4,7 @@
 #include "render/mirror_frame.h"
 #include "render/render_frame.h"
 
+HWND mainWindow = nullptr;
 std::array<View, viewsMax> views;
 int viewCount = 1;
 

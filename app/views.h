@@ -35,6 +35,9 @@ struct View {
 // As many windows as any desk has monitors; a monitor past these stays uncovered.
 constexpr int viewsMax = 16;
 
+// The full-screen or preview window, set when CreateWindowExW returns.
+extern HWND mainWindow;
+
 extern std::array<View, viewsMax> views;
 extern int viewCount;
 

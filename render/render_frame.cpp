@@ -338,20 +338,25 @@ void GatherCopyBoxes(Surface& s) {
     s.changedBoxCount = count;
 }
 
-// Erases where the shown frame drew what differs now and where the next frame draws it,
-// redraws there, clipped, every element that reaches it, in the whole frame's order, and
-// copies that area to the window. Declines (false, nothing touched) when the whole frame
-// is simpler: the caption changed, or too much changed.
-bool DrawChangedPart(Surface& s) {
+// The caption is the same as on the shown frame; a changed one makes the whole frame simpler.
+bool CaptionKept(Surface& s) {
     FrameRecord& next = s.next;
     const FrameRecord& shown = s.shown;
-    if (s.changedArea == nullptr || s.boxArea == nullptr) return false;
     if (next.captionOn != shown.captionOn || !SameRect(next.captionLayout, shown.captionLayout)) return false;
     next.captionBox = shown.captionBox;
-    const bool overlayChanged = next.overlayOn != shown.overlayOn ||
-                                !SameRect(next.overlayLayout, shown.overlayLayout) ||
-                                std::strcmp(next.overlayText, shown.overlayText) != 0;
+    return true;
+}
 
+bool OverlayChanged(const FrameRecord& next, const FrameRecord& shown) {
+    return next.overlayOn != shown.overlayOn || !SameRect(next.overlayLayout, shown.overlayLayout) ||
+           std::strcmp(next.overlayText, shown.overlayText) != 0;
+}
+
+// Gather: the boxes where the shown frame drew what differs now and where the next frame
+// draws it, into areaBoxes; returns how many pixels they hold.
+std::int64_t GatherChangedArea(Surface& s, bool overlayChanged) {
+    FrameRecord& next = s.next;
+    const FrameRecord& shown = s.shown;
     s.areaBoxCount = 0;
     std::int64_t pixels = 0;
     if (overlayChanged) {
@@ -361,82 +366,121 @@ bool DrawChangedPart(Surface& s) {
     }
     for (int k = 0; k < sim::slotCount; ++k) {
         s.bubbleChanged[k] = !(next.bubbles[k] == shown.bubbles[k]);
-        if (s.bubbleChanged[k]) {
-            // A bubble that moved a step: one box around both places is fewer boxes to test.
-            const PixelBox& was = shown.bubbles[k].box;
-            const PixelBox& is = next.bubbles[k].box;
-            const PixelBox both = Union(was, is);
-            if (both.Area() <= was.Area() + is.Area()) {
-                AddChanged(s, both, pixels);
-            } else {
-                AddChanged(s, was, pixels);
-                AddChanged(s, is, pixels);
-            }
+        if (!s.bubbleChanged[k]) continue;
+        // A bubble that moved a step: one box around both places is fewer boxes to test.
+        const PixelBox& was = shown.bubbles[k].box;
+        const PixelBox& is = next.bubbles[k].box;
+        const PixelBox both = Union(was, is);
+        if (both.Area() <= was.Area() + is.Area()) {
+            AddChanged(s, both, pixels);
+        } else {
+            AddChanged(s, was, pixels);
+            AddChanged(s, is, pixels);
         }
     }
+    return pixels;
+}
+
+// Erase: box by box and unclipped: the boxes make up the area, and clipping to a region of
+// many boxes costs Wine more than the drawing.
+void EraseChangedArea(const Surface& s) {
+    for (int i = 0; i < s.areaBoxCount; ++i) {
+        const PixelBox& b = s.areaBoxes[i];
+        PatBlt(s.memoryDC, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
+    }
+}
+
+// Whether the changed area's region is made for the area as it stands, and whether the
+// memory DC is clipped to it now. The region is made only when an element needs it: most
+// frames clip nothing.
+struct ClipState {
+    bool regionMade = false;
+    bool selected = false;
+};
+
+void ClipToChangedArea(Surface& s, ClipState& clip) {
+    if (!clip.regionMade) {
+        ClipToArea(s);
+        clip.regionMade = true;
+    } else if (!clip.selected) {
+        SelectClipRgn(s.memoryDC, s.changedArea);
+    }
+    clip.selected = true;
+}
+
+void Unclip(const Surface& s, ClipState& clip) {
+    if (clip.selected) SelectClipRgn(s.memoryDC, nullptr);
+    clip.selected = false;
+}
+
+// Texts: the caption where the area reaches it, then the overlay: a new text is drawn whole,
+// one that stayed only where the area reaches it.
+void RedrawTexts(Surface& s, bool overlayChanged, ClipState& clip) {
+    FrameRecord& next = s.next;
+    if (next.captionOn && Touches(s, next.captionBox)) {
+        ClipToChangedArea(s, clip);
+        DrawFrameText(s, Text::Caption);
+    }
+    if (!next.overlayOn) return;
+    if (overlayChanged) {
+        // Where the new text lands is known only once it is drawn: unclipped it lies over the
+        // black field or the caption beneath it, as in the whole frame, and the bubbles it
+        // reaches join the area to be drawn over it again, so the area's region is made anew.
+        Unclip(s, clip);
+        clip.regionMade = false;
+        next.overlayBox = DrawAndMeasure(s, Text::Overlay);
+        std::int64_t pixels = 0;
+        AddChanged(s, next.overlayBox, pixels);
+    } else if (Touches(s, next.overlayBox)) {
+        ClipToChangedArea(s, clip);
+        DrawFrameText(s, Text::Overlay);
+    }
+}
+
+// Bubbles: a changed bubble lies wholly within the area (its box is part of it), so it needs
+// no clipping; one that did not change is drawn only where the area reaches it. The area stays
+// as it is from here on, so its region, once made, serves every such bubble.
+void RedrawBubbles(Surface& s, ClipState& clip) {
+    for (int k = 0; k < sim::slotCount; ++k) {
+        const BubbleDrawing& d = s.next.bubbles[k];
+        if (s.bubbleChanged[k]) {
+            Unclip(s, clip);
+            DrawBubble(s, d);
+        } else if (Touches(s, d.box)) {
+            ClipToChangedArea(s, clip);
+            DrawBubble(s, d);
+        }
+    }
+    Unclip(s, clip);
+}
+
+// Send: few boxes, as every copy to the window costs Wine far more than its pixels do.
+void SendChangedArea(Surface& s) {
+    GatherCopyBoxes(s);
+    for (int i = 0; i < s.changedBoxCount; ++i) {
+        const PixelBox& b = s.changedBoxes[i];
+        BitBlt(s.windowDC, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);
+    }
+}
+
+// Erases where the frame changed, redraws there every element that reaches it, in the whole
+// frame's order, and copies that area to the window. Declines (false, nothing touched) when
+// the whole frame is simpler: the caption changed, or too much changed.
+bool DrawChangedPart(Surface& s) {
+    if (s.changedArea == nullptr || s.boxArea == nullptr || !CaptionKept(s)) return false;
+    const bool overlayChanged = OverlayChanged(s.next, s.shown);
+    const std::int64_t pixels = GatherChangedArea(s, overlayChanged);
     if (pixels * changedShareDenominator > std::int64_t{s.frameWidth} * s.frameHeight) return false;
     s.lastFrameWhole = false;
     if (pixels == 0 && !overlayChanged) {  // the frame on the window is this one
         s.changedBoxCount = 0;
         return true;
     }
-
-    // Box by box and unclipped: the boxes make up the area, and clipping to a region of
-    // many boxes costs Wine more than the drawing.
-    for (int i = 0; i < s.areaBoxCount; ++i) {
-        const PixelBox& b = s.areaBoxes[i];
-        PatBlt(s.memoryDC, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
-    }
-    bool clipped = false;
-    if (next.captionOn && Touches(s, next.captionBox)) {
-        ClipToArea(s);
-        clipped = true;
-        DrawFrameText(s, Text::Caption);
-    }
-    if (next.overlayOn) {
-        if (overlayChanged) {
-            // Where the new text lands is known only once it is drawn: unclipped it lies over
-            // the black field or the caption beneath it, as in the whole frame, and the bubbles
-            // it reaches join the area to be drawn over it again.
-            if (clipped) SelectClipRgn(s.memoryDC, nullptr);
-            clipped = false;
-            next.overlayBox = DrawAndMeasure(s, Text::Overlay);
-            AddChanged(s, next.overlayBox, pixels);
-        } else if (Touches(s, next.overlayBox)) {
-            if (!clipped) ClipToArea(s);
-            clipped = true;
-            DrawFrameText(s, Text::Overlay);
-        }
-    }
-    // A changed bubble lies wholly within the area (its box is part of it), so it needs no
-    // clipping; one that did not change is drawn only where the area reaches it. The area
-    // stays as it is from here on, so its region, once made, serves every such bubble.
-    bool areaMade = clipped;
-    for (int k = 0; k < sim::slotCount; ++k) {
-        const BubbleDrawing& d = next.bubbles[k];
-        if (s.bubbleChanged[k]) {
-            if (clipped) SelectClipRgn(s.memoryDC, nullptr);
-            clipped = false;
-            DrawBubble(s, d);
-        } else if (Touches(s, d.box)) {
-            if (!areaMade) {
-                ClipToArea(s);
-                areaMade = true;
-            } else if (!clipped) {
-                SelectClipRgn(s.memoryDC, s.changedArea);
-            }
-            clipped = true;
-            DrawBubble(s, d);
-        }
-    }
-    if (clipped) SelectClipRgn(s.memoryDC, nullptr);
-
-    // Few boxes: every copy to the window costs Wine far more than its pixels do.
-    GatherCopyBoxes(s);
-    for (int i = 0; i < s.changedBoxCount; ++i) {
-        const PixelBox& b = s.changedBoxes[i];
-        BitBlt(s.windowDC, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);
-    }
+    EraseChangedArea(s);
+    ClipState clip;
+    RedrawTexts(s, overlayChanged, clip);
+    RedrawBubbles(s, clip);
+    SendChangedArea(s);
     return true;
 }
 

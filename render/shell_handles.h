@@ -1,7 +1,6 @@
-// Handles the shell keeps for the whole process, which the renderer and the dialogs borrow.
+// The handle the shell keeps for the whole process, which the renderer and the dialogs borrow.
 #pragma once
 
 #include <windows.h>
 
 extern HINSTANCE instanceHandle;  // the program module, stored by WinMain
-extern HWND mainWindow;           // the full-screen or preview window, set when CreateWindowExW returns

@@ -13,11 +13,17 @@ constexpr std::int32_t previewHeight = 110;
 constexpr std::int32_t previewDiameter = 10;
 constexpr std::int32_t previewSpawnMargin = 1;
 constexpr std::int32_t previewGlintOffset = 5;
+
+// The full-screen mode stamps the whole glint bitmap on every bubble.
+void SetFullScreenGlint(World& w) {
+    w.glintWidth = glintBitmapWidth;
+    w.glintHeight = glintBitmapHeight;
+}
+
 }  // namespace
 
 void StartFullScreenWorld(World& w, const StartSteps& steps) {
-    w.glintWidth = glintBitmapWidth;
-    w.glintHeight = glintBitmapHeight;
+    SetFullScreenGlint(w);
     // The sizes follow the stored diameter, so the settings come first.
     steps.loadSettings(w, steps.context);
     DeriveFullScreenSizes(w);
@@ -44,8 +50,7 @@ void DeriveFullScreenSizes(World& w) {
     w.spawnZone = WrapAdd(w.settings.diameter, fullScreenSpawnMargin);
     w.radius = WrapDiv(w.settings.diameter, 2);
     w.glintOffset = WrapDiv(w.settings.diameter, 5);
-    w.glintWidth = glintBitmapWidth;
-    w.glintHeight = glintBitmapHeight;
+    SetFullScreenGlint(w);
 }
 
 void SetPreviewWorld(World& w) {
