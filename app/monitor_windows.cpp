@@ -70,17 +70,16 @@ struct OwnWorldStart {
     std::uint32_t seed;
 };
 
-void TakeMainSettings(sim::World& w, void* context) {
-    const sim::World& main = *static_cast<OwnWorldStart*>(context)->main;
-    w.settings = main.settings;
+void TakeMainSettings(sim::World& w, OwnWorldStart& start) {
+    w.settings = start.main->settings;
 }
 
-std::uint32_t OwnSeed(void* context) {
-    return static_cast<OwnWorldStart*>(context)->seed;
+std::uint32_t OwnSeed(OwnWorldStart& start) {
+    return start.seed;
 }
 
-void ShareMainClock(sim::World& w, void* context) {
-    w.startTick = static_cast<OwnWorldStart*>(context)->main->startTick;
+void ShareMainClock(sim::World& w, OwnWorldStart& start) {
+    w.startTick = start.main->startTick;
 }
 
 // Sets up view as monitor k's, of the given size, as the mode says. Its world and its view of
@@ -103,7 +102,7 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
         view.shownWorld = &view.world;
         sim::InitWorld(view.world, width, height);
         OwnWorldStart start{&main.world, sim::MonitorSeed(seed, static_cast<std::uint32_t>(k))};
-        sim::StartFullScreenWorld(view.world, {TakeMainSettings, OwnSeed, ShareMainClock, &start});
+        sim::StartFullScreenWorld(view.world, sim::StartSteps<OwnWorldStart>{TakeMainSettings, OwnSeed, ShareMainClock, start});
         break;
     }
     case MonitorMode::Spanning: {

@@ -44,25 +44,25 @@ void OpenPreviewSurface(HWND window) {
     previewSurfaceOpen = true;
 }
 
-void LoadPreviewSettings(sim::World&, void* window) {
+void LoadPreviewSettings(sim::World& w, HWND& window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
-    OpenPreviewSurface(static_cast<HWND>(window));
-    LoadSettings(MainView().world, static_cast<HWND>(window), LoadForm::Preview);
+    OpenPreviewSurface(window);
+    LoadSettings(w, window, LoadForm::Preview);
 }
 
 // A large preview is a full-screen world in a window: all the stored settings.
-void LoadLargePreviewSettings(sim::World&, void* window) {
-    OpenPreviewSurface(static_cast<HWND>(window));
-    LoadSettings(MainView().world, static_cast<HWND>(window), LoadForm::FullScreen);
+void LoadLargePreviewSettings(sim::World& w, HWND& window) {
+    OpenPreviewSurface(window);
+    LoadSettings(w, window, LoadForm::FullScreen);
 }
 
-std::uint32_t ReadPreviewSeed(void*) {
+std::uint32_t ReadPreviewSeed(HWND&) {
     return GetTickCount();
 }
 
-void StartPreviewTimer(sim::World&, void* window) {
-    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+void StartPreviewTimer(sim::World&, HWND& window) {
+    SetTimer(window, frameTimerId, frameTimerPeriod, nullptr);
 }
 
 // The world for a client area of the given logical size, started afresh.
@@ -71,9 +71,9 @@ void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
     // Every bubble parked again: a small world after a large one must not take over its bubbles.
     sim::InitWorld(w, width, height);
     if (IsLargePreview(width, height)) {
-        sim::StartFullScreenWorld(w, {LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+        sim::StartFullScreenWorld(w, sim::StartSteps<HWND>{LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     } else {
-        sim::StartPreviewWorld(w, {LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+        sim::StartPreviewWorld(w, sim::StartSteps<HWND>{LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     }
 }
 

@@ -28,22 +28,22 @@ constexpr DWORD msPerMinute = 60000;
 MonitorLayout monitorLayout;
 std::uint32_t runSeed = 0;
 
-// The window's own steps of the world's start-up; the context is the window.
-void LoadSaverSettings(sim::World&, void* window) {
-    View& main = MainView();
-    LoadSettings(main.world, static_cast<HWND>(window), LoadForm::FullScreen);
+// The window's own steps of the main world's start-up.
+void LoadSaverSettings(sim::World& w, SaverStart& start) {
+    LoadSettings(w, start.window, LoadForm::FullScreen);
     // The spanning mode's world is the size of all monitors, known before the world starts.
-    ReadMonitorLayout(monitorLayout);
-    FitMainViewToMode(main, monitorLayout);
+    FitMainViewToMode(start.main, start.layout);
 }
 
-std::uint32_t ReadSaverSeed(void*) {
+// The clock seeds the run, at its start and after a display change alike.
+template <typename Start>
+std::uint32_t ReadSaverSeed(Start&) {
     runSeed = GetTickCount();
     return runSeed;
 }
 
-void StartSaverTimer(sim::World& w, void* window) {
-    SetTimer(static_cast<HWND>(window), frameTimerId, frameTimerPeriod, nullptr);
+void StartSaverTimer(sim::World& w, SaverStart& start) {
+    SetTimer(start.window, frameTimerId, frameTimerPeriod, nullptr);
     // A second reading, taken after the timer is set.
     w.startTick = GetTickCount();
 }
@@ -57,7 +57,9 @@ void OnSaverCreate(HWND window) {
     main.surface.dpi = WindowDpi(window);
     main.world.screenWidth = ToLogical(main.world.screenWidth, main.surface.dpi);
     main.world.screenHeight = ToLogical(main.world.screenHeight, main.surface.dpi);
-    sim::StartFullScreenWorld(main.world, {LoadSaverSettings, ReadSaverSeed, StartSaverTimer, window});
+    ReadMonitorLayout(monitorLayout);
+    SaverStart start{window, main, monitorLayout};
+    StartMainWorld(start);
     OpenSurface(main.surface, window);
     GetCursorPos(&startCursor);
     // Nothing is drawn here: the first frame comes with the first tick.
@@ -83,16 +85,21 @@ void OnSaverTick() {
 
 // A new world for the main window after the monitors changed: the settings, the flags and
 // the clock of the run go on; the bubbles enter afresh.
-void KeepRunSettings(sim::World& w, void* context) {
-    const sim::World& before = *static_cast<const sim::World*>(context);
-    w.settings = before.settings;
-    w.testOverlayOn = before.testOverlayOn;
-    w.infoOpen = before.infoOpen;
-    FitMainViewToMode(MainView(), monitorLayout);
+struct RunRestart {
+    const sim::World& before;
+    View& main;
+    const MonitorLayout& layout;
+};
+
+void KeepRunSettings(sim::World& w, RunRestart& restart) {
+    w.settings = restart.before.settings;
+    w.testOverlayOn = restart.before.testOverlayOn;
+    w.infoOpen = restart.before.infoOpen;
+    FitMainViewToMode(restart.main, restart.layout);
 }
 
-void KeepRunClock(sim::World& w, void* context) {
-    w.startTick = static_cast<const sim::World*>(context)->startTick;
+void KeepRunClock(sim::World& w, RunRestart& restart) {
+    w.startTick = restart.before.startTick;
 }
 
 // The monitors were added, removed, resized, arranged anew or scaled anew: the main window
@@ -114,7 +121,8 @@ void OnSaverDisplayChange(HWND window) {
         static sim::World before;  // static: a world is too big to copy onto the stack lightly
         before = main.world;
         sim::InitWorld(main.world, ToLogical(width, dpi), ToLogical(height, dpi));
-        sim::StartFullScreenWorld(main.world, {KeepRunSettings, ReadSaverSeed, KeepRunClock, &before});
+        RunRestart restart{before, main, monitorLayout};
+        sim::StartFullScreenWorld(main.world, sim::StartSteps<RunRestart>{KeepRunSettings, ReadSaverSeed, KeepRunClock, restart});
     } else {
         FitMainViewToMode(main, monitorLayout);
     }
@@ -174,6 +182,11 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     }
     return SaverDefaultProc(window, message, wParam, lParam);
+}
+
+void StartMainWorld(SaverStart& start) {
+    sim::StartFullScreenWorld(start.main.world,
+                              sim::StartSteps<SaverStart>{LoadSaverSettings, ReadSaverSeed, StartSaverTimer, start});
 }
 
 std::uint32_t RunSeed() {

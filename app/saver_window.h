@@ -6,7 +6,21 @@
 
 #include <cstdint>
 
+#include "app/monitor_layout.h"
 #include "app/saver_rules.h"
+#include "app/views.h"
+
+// What the main world's start-up works with: the saver's window, the main view whose world
+// starts, and the monitors it is fitted to.
+struct SaverStart {
+    HWND window;
+    View& main;
+    const MonitorLayout& layout;
+};
+
+// The main world's start-up, as the window's creation runs it: the stored settings, the fit
+// to the monitor mode on start's layout, a seed from the clock (RunSeed), the frame timer.
+void StartMainWorld(SaverStart& start);
 
 // -1 when the window cannot be made, else 1 once the message loop has ended.
 int RunSaver();

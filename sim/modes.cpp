@@ -1,8 +1,6 @@
 // The start-up of each run mode and the mode-specific world values it sets.
 #include "sim/modes.h"
 
-#include "sim/random.h"
-#include "sim/seeding.h"
 #include "sim/wrap.h"
 
 namespace sim {
@@ -14,30 +12,12 @@ constexpr std::int32_t previewDiameter = 10;
 constexpr std::int32_t previewSpawnMargin = 1;
 constexpr std::int32_t previewGlintOffset = 5;
 
+}  // namespace
+
 // The full-screen mode stamps the whole glint bitmap on every bubble.
 void SetFullScreenGlint(World& w) {
     w.glintWidth = glintBitmapWidth;
     w.glintHeight = glintBitmapHeight;
-}
-
-}  // namespace
-
-void StartFullScreenWorld(World& w, const StartSteps& steps) {
-    SetFullScreenGlint(w);
-    // The sizes follow the stored diameter, so the settings come first.
-    steps.loadSettings(w, steps.context);
-    DeriveFullScreenSizes(w);
-    SeedRand(w, steps.readSeed(steps.context));
-    steps.startTimer(w, steps.context);
-    SeedBubbles(w);
-}
-
-void StartPreviewWorld(World& w, const StartSteps& steps) {
-    SetPreviewWorld(w);
-    steps.startTimer(w, steps.context);
-    SeedRand(w, steps.readSeed(steps.context));
-    SeedBubbles(w);
-    steps.loadSettings(w, steps.context);
 }
 
 std::uint32_t MonitorSeed(std::uint32_t seed, std::uint32_t k) {

@@ -20,12 +20,17 @@ constexpr std::int32_t defaultDiameter = 50;
 constexpr std::int32_t defaultFlashDuration = 0;
 constexpr std::int32_t defaultMonitorMode = 0;
 
+// No member defaults: a world that holds them could no longer be zero-filled at start, and
+// the program's table of worlds would be stored whole in the program file.
 struct Settings {
-    std::int32_t bubbleCount = defaultBubbleCount;
-    std::int32_t diameter = defaultDiameter;
-    std::int32_t flashDuration = defaultFlashDuration;
-    std::int32_t monitorMode = defaultMonitorMode;  // a MonitorMode, always one there is
+    std::int32_t bubbleCount;
+    std::int32_t diameter;
+    std::int32_t flashDuration;
+    std::int32_t monitorMode;  // a MonitorMode, always one there is
 };
+
+// What holds before any setting is loaded.
+constexpr Settings defaultSettings{defaultBubbleCount, defaultDiameter, defaultFlashDuration, defaultMonitorMode};
 
 // The mode a stored or chosen number stands for: one outside the modes there are reads as
 // the first. The one place a monitor mode is kept in range.

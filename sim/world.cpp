@@ -24,7 +24,7 @@ void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight) {
     w.minX = 0;
     w.minY = 0;
 
-    w.settings = Settings{};
+    w.settings = defaultSettings;
     // Derived from the default diameter; the glint sizes wait for the window's creation.
     w.radius = w.settings.diameter / 2;
     w.spawnZone = w.settings.diameter + fullScreenSpawnMargin;

@@ -107,28 +107,6 @@ TEST_F(MonitorWorldsTraceTest, EachMonitorsOwnWorldIsTheTraceOfThatMonitor) {
     EXPECT_TRUE(dodged) << "the ticks reached a dodge somewhere, so the flash setting was in play";
 }
 
-// The start of the main world as the saver makes it, with a layout of the test's in place of
-// the system's: the settings, then the fit to the spanning mode, before the sizes and the seed.
-struct SpanningStart {
-    HWND window;
-    const MonitorLayout* layout;
-    std::uint32_t seed;
-};
-
-void LoadAndFit(sim::World& w, void* context) {
-    const auto& start = *static_cast<SpanningStart*>(context);
-    LoadSettings(w, start.window, LoadForm::FullScreen);
-    FitMainViewToMode(MainView(), *start.layout);
-}
-
-std::uint32_t StartSeed(void* context) {
-    return static_cast<SpanningStart*>(context)->seed;
-}
-
-void StartClock(sim::World& w, void*) {
-    w.startTick = GetTickCount();
-}
-
 TEST_F(MonitorWorldsTraceTest, TheSpanningWorldIsTheTraceAtTheBoundsSize) {
     StartRun(static_cast<std::int32_t>(MonitorMode::Spanning));
     AddMonitors({{{0, 0, width, height}, true}, {{-800, 100, 0, 700}, false}, {{width, 0, width + 800, 600}, false}});
@@ -137,8 +115,12 @@ TEST_F(MonitorWorldsTraceTest, TheSpanningWorldIsTheTraceAtTheBoundsSize) {
 
     View& mainView = MainView();
     sim::InitWorld(mainView.world, width, height);
-    SpanningStart start{main, &layout, RunSeed()};
-    sim::StartFullScreenWorld(mainView.world, {LoadAndFit, StartSeed, StartClock, &start});
+    // The start of the main world as the saver makes it, with a layout of the test's in place
+    // of the system's: the settings, then the fit to the spanning mode, before the sizes.
+    SaverStart start{main, mainView, layout};
+    StartMainWorld(start);
+    KillTimer(main, 1);
+    const std::uint32_t seed = RunSeed();
     ASSERT_EQ(mainView.world.screenWidth, width + 1600);
     ASSERT_EQ(mainView.world.screenHeight, height);
     EXPECT_EQ(mainView.surface.originX, 800) << "the primary's part of the spanning world";
@@ -146,17 +128,17 @@ TEST_F(MonitorWorldsTraceTest, TheSpanningWorldIsTheTraceAtTheBoundsSize) {
     EXPECT_EQ(mainView.surface.viewWidth, width);
     EXPECT_EQ(mainView.surface.viewHeight, height);
 
-    CreateMonitorWindows(layout, start.seed);
+    CreateMonitorWindows(layout, seed);
     ASSERT_EQ(viewCount, 3);
     for (int k = 1; k < viewCount; ++k) {
         EXPECT_FALSE(views[k].stepsWorld);
         EXPECT_EQ(views[k].shownWorld, &mainView.world);
     }
-    app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, start.seed, 0, 0));
+    app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, seed, 0, 0));
     Tick(tickCount);
     EXPECT_EQ(mainView.world.colourTicks, tickCount) << "one step a tick, however many windows show it";
     EXPECT_TRUE(SomeSlotDodged(mainView.world)) << "the ticks reached a dodge, so the flash setting was in play";
-    app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, start.seed, 0, tickCount));
+    app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, seed, 0, tickCount));
 }
 
 }  // namespace

@@ -51,24 +51,23 @@ struct RunStart {
 };
 
 namespace detail {
-inline void LoadStartSettings(sim::World& w, void* context) {
-    const RunStart& start = *static_cast<const RunStart*>(context);
+inline void LoadStartSettings(sim::World& w, const RunStart& start) {
     w.settings.bubbleCount = start.count;
     if (!start.preview) w.settings.diameter = start.diameter;
     w.settings.flashDuration = start.flash;
 }
-inline std::uint32_t ReadStartSeed(void* context) {
-    return static_cast<const RunStart*>(context)->seed;
+inline std::uint32_t ReadStartSeed(const RunStart& start) {
+    return start.seed;
 }
-inline void NoTimer(sim::World&, void*) {}
+inline void NoTimer(sim::World&, const RunStart&) {}
 }  // namespace detail
 
 // Starts w the way the saver's window starts its world: the process-start values, then the
 // mode's own start-up with the settings and the seed of start; then the given ticks.
 inline void StartRunningWorld(sim::World& w, const RunStart& start, int ticks = 0) {
     sim::InitWorld(w, start.width, start.height);
-    const sim::StartSteps steps{detail::LoadStartSettings, detail::ReadStartSeed, detail::NoTimer,
-                                const_cast<RunStart*>(&start)};
+    const sim::StartSteps<const RunStart> steps{detail::LoadStartSettings, detail::ReadStartSeed, detail::NoTimer,
+                                                start};
     if (start.preview) {
         sim::StartPreviewWorld(w, steps);
     } else {

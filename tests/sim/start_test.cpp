@@ -29,22 +29,19 @@ struct Recorder {
     bool preview;
 };
 
-void RecordLoad(sim::World& w, void* context) {
-    Recorder& r = *static_cast<Recorder*>(context);
+void RecordLoad(sim::World& w, Recorder& r) {
     r.seen.push_back({"loadSettings", w});
     w.settings.bubbleCount = 3;
     if (!r.preview) w.settings.diameter = 40;
     w.settings.flashDuration = 2;
 }
 
-std::uint32_t RecordSeed(void* context) {
-    Recorder& r = *static_cast<Recorder*>(context);
+std::uint32_t RecordSeed(Recorder& r) {
     r.seen.push_back({"readSeed", sim::World{}});
     return seed;
 }
 
-void RecordTimer(sim::World& w, void* context) {
-    Recorder& r = *static_cast<Recorder*>(context);
+void RecordTimer(sim::World& w, Recorder& r) {
     r.seen.push_back({"startTimer", w});
     w.startTick = timerTick;
 }
@@ -65,7 +62,7 @@ std::vector<std::string> Steps(const Recorder& r) {
 TEST(StartFullScreenWorld, LoadsTheSettingsBeforeTheSizesAndStartsTheTimerBetweenSeedAndBubbles) {
     sim::World w = simtest::StartWorld();
     Recorder r{{}, false};
-    sim::StartFullScreenWorld(w, {RecordLoad, RecordSeed, RecordTimer, &r});
+    sim::StartFullScreenWorld(w, sim::StartSteps<Recorder>{RecordLoad, RecordSeed, RecordTimer, r});
 
     ASSERT_EQ(Steps(r), (std::vector<std::string>{"loadSettings", "readSeed", "startTimer"}));
     const sim::World& atLoad = r.seen[0].world;
@@ -96,7 +93,7 @@ TEST(StartFullScreenWorld, LoadsTheSettingsBeforeTheSizesAndStartsTheTimerBetwee
 TEST(StartPreviewWorld, SeedsAfterTheTimerAndLoadsTheSettingsLast) {
     sim::World w = simtest::StartWorld();
     Recorder r{{}, true};
-    sim::StartPreviewWorld(w, {RecordLoad, RecordSeed, RecordTimer, &r});
+    sim::StartPreviewWorld(w, sim::StartSteps<Recorder>{RecordLoad, RecordSeed, RecordTimer, r});
 
     ASSERT_EQ(Steps(r), (std::vector<std::string>{"startTimer", "readSeed", "loadSettings"}));
     const sim::World& atTimer = r.seen[0].world;

@@ -19,25 +19,23 @@ constexpr int exitBadInput = 2;
 constexpr int exitWriteFailed = 1;
 
 // The trace's steps of a mode's start-up: the options stand for the registry and the clock.
-void LoadOptionSettings(sim::World& w, void* context) {
-    const trace::Options& o = *static_cast<const trace::Options*>(context);
+void LoadOptionSettings(sim::World& w, trace::Options& o) {
     w.settings.bubbleCount = o.count;
     // The preview never reads the stored diameter.
     if (!o.preview) w.settings.diameter = o.diameter;
     w.settings.flashDuration = o.flash;
 }
 
-std::uint32_t ReadOptionSeed(void* context) {
-    const trace::Options& o = *static_cast<const trace::Options*>(context);
+std::uint32_t ReadOptionSeed(trace::Options& o) {
     return sim::MonitorSeed(o.seed, o.monitor);
 }
 
 // The trace has no timer; startTick stays 0.
-void StartNoTimer(sim::World&, void*) {}
+void StartNoTimer(sim::World&, trace::Options&) {}
 
 void SetUpWorld(sim::World& w, trace::Options& o) {
     sim::InitWorld(w, o.width, o.height);
-    const sim::StartSteps steps{LoadOptionSettings, ReadOptionSeed, StartNoTimer, &o};
+    const sim::StartSteps<trace::Options> steps{LoadOptionSettings, ReadOptionSeed, StartNoTimer, o};
     if (o.preview) {
         sim::StartPreviewWorld(w, steps);
     } else {
