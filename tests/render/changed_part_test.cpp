@@ -68,9 +68,9 @@ TEST_F(ChangedPartTest, WindowEqualsTheWholeFrameAfterEveryTick) {
         start.preview = c.preview;
         start.width = c.preview ? previewWidth : c.width;
         start.height = c.preview ? previewHeight : c.height;
-        start.count = c.bubbleCount;
-        start.diameter = c.diameter;
-        start.flash = c.flashDuration;
+        start.settings.bubbleCount = c.bubbleCount;
+        start.settings.diameter = c.diameter;
+        start.settings.flashDuration = c.flashDuration;
         start.seed = 2024u + static_cast<std::uint32_t>(c.ticks);
         OpenWindow(start.width, start.height);
         simtest::StartRunningWorld(w, start, c.warmUpTicks);

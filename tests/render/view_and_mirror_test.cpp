@@ -48,7 +48,7 @@ void StartBusyWorld(sim::World& w, int width, int height, std::uint32_t seed, in
     simtest::RunStart start;  // diameter 50
     start.width = width;
     start.height = height;
-    start.flash = flashDuration;
+    start.settings.flashDuration = flashDuration;
     start.seed = seed;
     simtest::StartRunningWorld(w, start, 2300);
 }

@@ -51,7 +51,7 @@ sim::World CrowdedWorld() {
     simtest::RunStart start;
     start.width = 320;
     start.height = 200;
-    start.diameter = 30;
+    start.settings.diameter = 30;
     return simtest::RunningWorld(start, 3000);
 }
 

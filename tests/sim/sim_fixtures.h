@@ -43,18 +43,16 @@ inline sim::World FullScreenWorld(std::int32_t width, std::int32_t height, std::
 struct RunStart {
     std::int32_t width = 1024;
     std::int32_t height = 768;
-    std::int32_t count = sim::defaultBubbleCount;
-    std::int32_t diameter = sim::defaultDiameter;  // the preview keeps its own
-    std::int32_t flash = sim::defaultFlashDuration;
+    sim::Settings settings = sim::defaultSettings;  // the preview keeps its own diameter
     std::uint32_t seed = 1;
     bool preview = false;
 };
 
 namespace detail {
 inline void LoadStartSettings(sim::World& w, const RunStart& start) {
-    w.settings.bubbleCount = start.count;
-    if (!start.preview) w.settings.diameter = start.diameter;
-    w.settings.flashDuration = start.flash;
+    const std::int32_t previewDiameter = w.settings.diameter;
+    w.settings = start.settings;
+    if (start.preview) w.settings.diameter = previewDiameter;
 }
 inline std::uint32_t ReadStartSeed(const RunStart& start) {
     return start.seed;
