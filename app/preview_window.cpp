@@ -246,6 +246,8 @@ int RunPreview() {
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
     WatchDisplayPower(mainWindow);
+    // A window found gone (a killed host took it along) ends the preview as its destruction
+    // would have: through the quit message, so that none is left queued.
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) != 0) {
         if (!IsWindow(mainWindow)) PostQuitMessage(0);
