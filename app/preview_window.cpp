@@ -149,6 +149,23 @@ void OnPreviewPaint(HWND window) {
     EndPaint(window, &paint);
 }
 
+// The host's window, watched from before the preview's window is made until the preview ends.
+HWND previewHost = nullptr;
+// Whether the watch saw the host go: the preview then ends as one whose window was destroyed.
+bool previewHostLost = false;
+
+// A thread timer with a procedure of its own, so that every message loop of this thread runs
+// it: the "Registr" box that the settings load shows inside the window's creation has its own
+// modal loop, and a host killed meanwhile takes the window along unannounced (no WM_DESTROY
+// under Wine). The quit message ends that box's loop, which destroys the box and posts the
+// quit message again for the preview's own loop. Outside the box the timer keeps that loop
+// waking, which ends the preview as well when it finds the window gone.
+void CALLBACK WatchPreviewHost(HWND, UINT, UINT_PTR, DWORD) {
+    if (IsWindow(previewHost)) return;
+    previewHostLost = true;
+    PostQuitMessage(0);
+}
+
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
     ReleaseSurface(MainView().surface);
@@ -212,20 +229,25 @@ int RunPreview() {
     windowClass.lpszClassName = previewClassName;
     if (RegisterClassExW(&windowClass) == 0) return 0;
 
+    // The host is watched before the window is made: its creation may already show a box.
+    previewHost = parent;
+    previewHostLost = false;
+    const UINT_PTR watchTimer = SetTimer(nullptr, 0, frameTimerPeriod, WatchPreviewHost);
     // The window takes the parent's whole client area; frames cover only its top-left 150 x 110.
     mainWindow = CreateWindowExW(WS_EX_TOPMOST, previewClassName, previewCaption,
                                  WS_CHILD | WS_VISIBLE, 0, 0, parentClient.right,
                                  parentClient.bottom, parent, nullptr, instanceHandle, nullptr);
-    if (mainWindow == nullptr) return 0;
+    if (mainWindow == nullptr) {
+        // A host lost during the creation took the window with it: the preview ran and ended.
+        KillTimer(nullptr, watchTimer);
+        return previewHostLost ? 1 : 0;
+    }
 
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
     WatchDisplayPower(mainWindow);
-    // Under Wine a host whose process is killed takes this child window with it unannounced:
-    // no WM_DESTROY comes, and the window's timer goes with it, so no tick would notice. A
-    // timer of the thread's own keeps the loop waking, and a window found gone ends the preview
-    // as its destruction would have: through the quit message, so that none is left queued.
-    const UINT_PTR watchTimer = SetTimer(nullptr, 0, frameTimerPeriod, nullptr);
+    // A window found gone (a killed host took it along) ends the preview as its destruction
+    // would have: through the quit message, so that none is left queued.
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) != 0) {
         if (!IsWindow(mainWindow)) PostQuitMessage(0);

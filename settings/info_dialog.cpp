@@ -18,6 +18,28 @@ const InfoDialogSubject& Subject(HWND dialog) {
     return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
+// One edge's start kept inside [low, high): moved back only as far as the end must, and never
+// before low, so a dialog larger than the room starts at low.
+LONG KeptInside(LONG start, LONG size, LONG low, LONG high) {
+    if (start + size > high) start = high - size;
+    return start < low ? low : start;
+}
+
+// A scaled dialog can reach past the monitor it stands on (at 192 DPI on 1024 x 768 its bottom
+// ends below the screen): it is kept inside that monitor's work area.
+void KeepInWorkArea(RECT& placed) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    const LONG width = placed.right - placed.left;
+    const LONG height = placed.bottom - placed.top;
+    placed.left = KeptInside(placed.left, width, work.left, work.right);
+    placed.top = KeptInside(placed.top, height, work.top, work.bottom);
+    placed.right = placed.left + width;
+    placed.bottom = placed.top + height;
+}
+
 // Placed over the topmost full-screen window, so the dialog must be topmost too.
 void PlaceInfoDialog(HWND dialog, UINT flags) {
     const InfoDialogSubject& subject = Subject(dialog);
@@ -25,7 +47,10 @@ void PlaceInfoDialog(HWND dialog, UINT flags) {
     const int offset = MulDiv(infoOffset, dpi, baseDpi);
     const std::int32_t x = sim::WrapSub(subject.areaWidth / 2, offset);
     const std::int32_t y = sim::WrapSub(subject.areaHeight / 2, offset);
-    SetWindowPos(dialog, HWND_TOPMOST, x, y, MulDiv(infoWidth, dpi, baseDpi), MulDiv(infoHeight, dpi, baseDpi), flags);
+    RECT placed = {x, y, x + MulDiv(infoWidth, dpi, baseDpi), y + MulDiv(infoHeight, dpi, baseDpi)};
+    KeepInWorkArea(placed);
+    SetWindowPos(dialog, HWND_TOPMOST, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, flags);
 }
 
 // The picture control: the template gives it no number of its own.

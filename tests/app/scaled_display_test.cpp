@@ -226,6 +226,75 @@ TEST_F(ScaledDisplay, ADpiChangeRefitsTheWindowAndStartsTheWorldAtTheNewScale) {
     EXPECT_FALSE(DispatchPending()) << "the run goes on";
 }
 
+// The info dialog as a right click opens it, seen from inside its modal loop: where it stands
+// and the work area of the monitor it stands on.
+struct SeenInfoDialog {
+    bool seen = false;
+    RECT placed{};
+    RECT workArea{};
+    DWORD started = 0;
+};
+SeenInfoDialog seenInfo;
+
+constexpr DWORD infoDeadlineMs = 10000;
+
+BOOL CALLBACK NoteAndCloseInfoDialog(HWND window, LPARAM) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    GetWindowRect(window, &seenInfo.placed);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    seenInfo.workArea = monitor.rcWork;
+    seenInfo.seen = true;
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return FALSE;
+}
+
+// A thread timer: the dialog's modal loop runs it.
+void CALLBACK NoteInfoDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), NoteAndCloseInfoDialog, 0);
+    if (seenInfo.seen) {
+        KillTimer(nullptr, timer);
+    } else if (GetTickCount() - seenInfo.started > infoDeadlineMs) {
+        KillTimer(nullptr, timer);
+        PostQuitMessage(0);  // ends the modal loop
+    }
+}
+
+// Scaled with the monitor, the dialog stands where it does at 96 DPI (its corner 100 scaled
+// pixels left of and above the centre) as long as it fits in the monitor's work area, and is
+// moved up or left only as far as it must to stay inside: at 192 DPI on 1024 x 768 it is 590
+// pixels tall, 6 more than the room below its corner.
+TEST_F(ScaledDisplay, TheInfoDialogStaysWithinTheMonitorsWorkArea) {
+    seenInfo = SeenInfoDialog{};
+    seenInfo.started = GetTickCount();
+    SetTimer(nullptr, 0, 20, NoteInfoDialog);
+    SendMessageA(window, WM_RBUTTONUP, 0, Position(500, 400));
+    ASSERT_TRUE(seenInfo.seen) << "the info dialog did not show up";
+    const RECT& placed = seenInfo.placed;
+    const RECT& work = seenInfo.workArea;
+    const LONG width = MulDiv(285, dpi, 96);
+    const LONG height = MulDiv(295, dpi, 96);
+    EXPECT_EQ(placed.right - placed.left, width);
+    EXPECT_EQ(placed.bottom - placed.top, height);
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_LE(placed.right, work.right) << "at " << dpi << " DPI";
+    EXPECT_LE(placed.bottom, work.bottom) << "at " << dpi << " DPI";
+    const LONG offset = MulDiv(100, dpi, 96);
+    const LONG x = GetSystemMetrics(SM_CXSCREEN) / 2 - offset;
+    const LONG y = GetSystemMetrics(SM_CYSCREEN) / 2 - offset;
+    EXPECT_EQ(placed.left, std::min(x, work.right - width));
+    EXPECT_EQ(placed.top, std::min(y, work.bottom - height));
+    if (dpi == 96) {
+        EXPECT_EQ(placed.left, x) << "at 100 % the dialog stands where it always did";
+        EXPECT_EQ(placed.top, y);
+    }
+    EXPECT_FALSE(DispatchPending()) << "the run goes on";
+}
+
 constexpr char previewHostClassName[] = "PreviewHostAtTheBoxScale";
 constexpr char previewClassName[] = "PreviewAtTheBoxScale";
 

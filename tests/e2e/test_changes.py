@@ -146,10 +146,12 @@ class VirtualDesktopCase(E2eCase):
 # --- the preview and its host ----------------------------------------------------------------
 
 # How the host goes: killed from Linux without a word to its windows, or by destroying its
-# window as the system's settings page does.
+# window as the system's settings page does; and whether the preview's "Registr" box (its key
+# refuses writing) is up while it goes, the box's modal loop still inside the window's creation.
 HOST_ENDS = [
-    ("host killed", True),
-    ("host destroys its window", False),
+    ("host killed", True, False),
+    ("host destroys its window", False, False),
+    ("host killed while the registry box is up", True, True),
 ]
 
 # The host's client area, in order, and the size its preview must then have.
@@ -201,11 +203,16 @@ class PreviewHost(E2eCase):
         return report_line(watcher.lines(), "exit ")
 
     def test_preview_ends_with_its_host(self):
-        for name, killed in HOST_ENDS:
+        for name, killed, box_up in HOST_ENDS:
             with self.subTest(name):
                 self.fresh()
+                if box_up:
+                    self.lock()
                 if killed:
                     host = self.start_host("--keep-running")
+                    if box_up:
+                        self.assertIsNotNone(self.h.find_window(caption=harness.REGISTRY_BOX_CAPTION, timeout=10),
+                                             "no registry box from the preview: %s" % host.output())
                     exit_line = self.kill_host(host)
                 else:
                     host = self.start_host("--hold", 1000)
@@ -213,6 +220,8 @@ class PreviewHost(E2eCase):
                     self.assertIn("alive-before-end=1", host.lines())
                     exit_line = report_line(host.lines(), "exit")
                 self.assertEqual(exit_line, "exit 1", "the preview's exit code when the %s" % name)
+                self.assertTrue(self.h.wait_window_gone(caption=harness.REGISTRY_BOX_CAPTION, timeout=2),
+                                "a registry box stays when the %s" % name)
                 self.assert_nothing_left("when the %s" % name)
                 self.h.end_leftovers()
 

@@ -36,9 +36,22 @@ RECT WindowRect(HWND window) {
     return r;
 }
 
+// The work area of the monitor a window stands on.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
 TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
     // On a scaled monitor the offset and the size are scaled with it (rounded as MulDiv
-    // rounds), as the dialog's template is; the area is in the monitor's own pixels.
+    // rounds), as the dialog's template is; the area is in the monitor's own pixels. Then the
+    // dialog is kept inside its monitor's work area, here the test screen's whole 1024 x 768:
+    // moved up or left only as far as that asks, and never above or left of it.
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_EQ(screen.right, 1024);
+    ASSERT_EQ(screen.bottom, 768);
     struct Case {
         const char* name;
         int width, height;
@@ -49,10 +62,12 @@ TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
         {"1024 x 768", 1024, 768, 412, 284},
         {"800 x 600", 800, 600, 300, 200},
         {"odd sizes truncate", 1023, 767, 411, 283},
-        {"a screen smaller than the dialog", 150, 110, -25, -45},
+        {"an area smaller than the dialog: at the work area's corner", 150, 110, 0, 0},
         {"1024 x 768 at 120 DPI", 1024, 768, 387, 259, 120, 356, 369},
         {"1024 x 768 at 144 DPI", 1024, 768, 362, 234, 144, 428, 443},
-        {"1920 x 1080 at 192 DPI", 1920, 1080, 760, 340, 192, 570, 590},
+        {"1024 x 768 at 192 DPI: 6 pixels up, to the work area's bottom", 1024, 768, 312, 178, 192, 570, 590},
+        {"1920 x 1080 at 192 DPI: moved up and left onto the 1024 x 768 monitor", 1920, 1080, 454, 178, 192, 570,
+         590},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,10 +75,11 @@ TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
         subject.areaHeight = c.height;
         subject.dpi = c.dpi;
         infoWorld.infoOpen = 1;
-        RECT placed{};
+        RECT placed{}, workArea{};
         LONG exStyle = 0;
         const INT_PTR result = RunInfoDialog([&](HWND dialog) {
             placed = WindowRect(dialog);
+            workArea = WorkAreaOf(dialog);
             exStyle = GetWindowLongA(dialog, GWL_EXSTYLE);
             EXPECT_TRUE(IsWindowVisible(dialog));
             EXPECT_EQ(infoWorld.infoOpen, 1) << "opening leaves the flag to the saver";
@@ -75,6 +91,11 @@ TEST_F(InfoDialogTest, OpensTopmostAHundredPixelsAboveAndLeftOfTheCentre) {
         EXPECT_EQ(placed.right - placed.left, c.outerWidth);
         EXPECT_EQ(placed.bottom - placed.top, c.outerHeight);
         EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+        EXPECT_TRUE(EqualRect(&workArea, &screen)) << "the test screen's work area is the whole screen";
+        EXPECT_GE(placed.left, workArea.left);
+        EXPECT_GE(placed.top, workArea.top);
+        EXPECT_LE(placed.right, workArea.right);
+        EXPECT_LE(placed.bottom, workArea.bottom);
     }
 }
 
