@@ -37,13 +37,14 @@ bool IsLargePreview(LONG width, LONG height) {
     return width > smallPreviewMaxWidth || height > smallPreviewMaxHeight;
 }
 
-// The window's own steps of the world's start-up; the context is the window.
+// The surface opens once per window, whichever world starts first.
 void OpenPreviewSurface(HWND window) {
     if (previewSurfaceOpen) return;
     OpenSurface(MainView().surface, window);
     previewSurfaceOpen = true;
 }
 
+// The window's own steps of the world's start-up; the context is the window.
 void LoadPreviewSettings(sim::World& w, HWND& window) {
     // The surfaces exist before the settings load: a box shown by the load runs a modal loop
     // that already delivers ticks, and those draw.
@@ -71,13 +72,15 @@ void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
     // Every bubble parked again: a small world after a large one must not take over its bubbles.
     sim::InitWorld(w, width, height);
     if (IsLargePreview(width, height)) {
-        sim::StartFullScreenWorld(w, sim::StartSteps<HWND>{LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+        sim::StartFullScreenWorld(
+            w, sim::StartSteps<HWND>{LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     } else {
         sim::StartPreviewWorld(w, sim::StartSteps<HWND>{LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     }
 }
 
-// The size of the world a client area gets: the fixed small one, or the area itself.
+// Whether the world has the area a client area of this size gets: the fixed small one, or
+// the area itself.
 bool SameWorldArea(const sim::World& w, LONG width, LONG height) {
     if (!IsLargePreview(width, height)) return w.captionOn == 1;
     return w.captionOn == 0 && w.screenWidth == width && w.screenHeight == height;

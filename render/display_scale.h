@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t baseDpi = 96;
+#include "sim/world.h"
+
+using sim::baseDpi;
 
 // value × numerator / denominator rounded to the nearest, halves away from zero, as MulDiv
 // rounds; kept within 32 bits where MulDiv would fail.

@@ -12,7 +12,7 @@ namespace {
 constexpr int infoOffset = 100;  // the corner lies this far left of and above the centre
 constexpr int infoWidth = 285;   // outer size, frame and caption included
 constexpr int infoHeight = 295;
-constexpr int baseDpi = 96;
+using sim::baseDpi;
 
 const InfoDialogSubject& Subject(HWND dialog) {
     return *reinterpret_cast<const InfoDialogSubject*>(GetWindowLongPtrW(dialog, DWLP_USER));

@@ -88,6 +88,10 @@ struct World {
     std::uint32_t randState;
 };
 
+// A world's pixels are logical: a monitor's at this DPI, as a program unaware of DPI sees any
+// monitor; windows, art and dialogs are sized for it and scaled from it.
+constexpr std::int32_t baseDpi = 96;
+
 // Where a slot waits until it is spawned.
 constexpr std::int32_t parkedTop = 1000;
 
