@@ -136,10 +136,25 @@ void FitMainViewToMode(View& main, const MonitorLayout& layout) {
 
 namespace {
 
-// Whether monitor k gets a window: one lying wholly within the primary's rectangle mirrors it
-// and shows the primary's pixels already.
+// Whether monitor k shows what monitor j's window shows already: it lies wholly within the
+// primary, or within another monitor that does not lie within it in turn; of equal rectangles
+// the one numbered first is the one that keeps its window. Lying within is transitive, so a
+// monitor covered this way always lies within one that has a window or within the primary.
+bool CoveredBy(const MonitorLayout& layout, int k, int j) {
+    const RECT& inner = layout.monitors[k].area;
+    const RECT& outer = layout.monitors[j].area;
+    if (j == k || !RectInside(inner, outer)) return false;
+    return j == 0 || j < k || !RectInside(outer, inner);
+}
+
+// Whether monitor k gets a window: one lying wholly within another that has one, or within the
+// primary's rectangle, mirrors it and shows its pixels already.
 bool NeedsWindow(const MonitorLayout& layout, int k) {
-    return k > 0 && k < layout.count && !RectInside(layout.monitors[k].area, layout.monitors[0].area);
+    if (k <= 0 || k >= layout.count) return false;
+    for (int j = 0; j < layout.count; ++j) {
+        if (CoveredBy(layout, k, j)) return false;
+    }
+    return true;
 }
 
 // Monitor k's window and view, shown; false when it cannot be made, and the monitor stays

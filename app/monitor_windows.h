@@ -21,7 +21,8 @@ inline MonitorMode ModeOf(const sim::World& w) {
 void FitMainViewToMode(View& main, const MonitorLayout& layout);
 
 // One window for each monitor beyond the primary, as the main world's mode says. A monitor
-// lying wholly within the primary's rectangle gets none; one overlapping it in part is
+// lying wholly within the primary's rectangle, or within another monitor's that has a window,
+// gets none (of two equal ones, the later numbered); one overlapping the primary in part is
 // covered outside it only. The main window stays on top of them. seed is the main world's,
 // from which the worlds of the other monitors take theirs.
 void CreateMonitorWindows(const MonitorLayout& layout, std::uint32_t seed);

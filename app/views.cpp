@@ -11,7 +11,9 @@ int viewCount = 1;
 namespace {
 
 // An entry as a new window's: of the given kind, not yet on any window or monitor, drawing
-// nothing, viewing from the world's origin at the world's size and at the base scale.
+// nothing, viewing from the world's origin at the world's size and at the base scale, with an
+// empty surface: an entry that served another window holds copies of its handles, which are
+// that window's alone.
 void ClearView(View& view, ViewKind kind, bool textsShown) {
     view.kind = kind;
     view.window = nullptr;
@@ -19,21 +21,15 @@ void ClearView(View& view, ViewKind kind, bool textsShown) {
     view.area = RECT{};
     view.stepsWorld = false;
     view.shownWorld = nullptr;
-    view.surface.originX = 0;
-    view.surface.originY = 0;
-    view.surface.viewWidth = 0;
-    view.surface.viewHeight = 0;
+    view.surface = Surface{};
     view.surface.textsShown = textsShown;
-    view.surface.dpi = baseDpi;
 }
 
 }  // namespace
 
 void ResetViews() {
     for (int i = 1; i < viewsMax; ++i) {
-        views[i].window = nullptr;
-        views[i].shownWorld = nullptr;
-        views[i].stepsWorld = false;
+        ClearView(views[i], ViewKind::Black, false);
     }
     View& main = MainView();
     ClearView(main, ViewKind::Bubbles, true);
@@ -65,6 +61,8 @@ void RemoveView(int i) {
         if (views[j].stepsWorld) views[j].shownWorld = &views[j].world;
     }
     --viewCount;
+    // The freed entry keeps no copy of the handles that moved up with their window.
+    ClearView(views[viewCount], ViewKind::Black, false);
 }
 
 void RedrawAllViewsNext() {

@@ -4,15 +4,35 @@
 #include "render/gdi_seam.h"
 #include "render/render_frame.h"
 
+namespace {
+
+// Forgets every handle and record the surface held, keeping only what the shell set before
+// opening it: which part of the world it shows, whether the texts are its own, its scale. An
+// entry of the window table that served another window before holds copies of that window's
+// objects, which are not this one's to draw with or to release.
+void EmptySurface(Surface& s) {
+    const std::int32_t originX = s.originX, originY = s.originY;
+    const std::int32_t viewWidth = s.viewWidth, viewHeight = s.viewHeight;
+    const bool textsShown = s.textsShown;
+    const std::int32_t dpi = s.dpi;
+    s = Surface{};
+    s.originX = originX;
+    s.originY = originY;
+    s.viewWidth = viewWidth;
+    s.viewHeight = viewHeight;
+    s.textsShown = textsShown;
+    s.dpi = dpi;
+}
+
+}  // namespace
+
 void OpenSurface(Surface& s, HWND window) {
+    // A window made afresh owns nothing yet and shows nothing of a frame drawn before: its
+    // objects come with its first frame, which is whole.
+    EmptySurface(s);
     s.window = window;
     s.windowDC = GetDC(window);
     s.memoryDC = CreateCompatibleDC(s.windowDC);
-    // A window made afresh shows nothing of a frame drawn before: its first frame is whole.
-    s.shownValid = false;
-    s.wholeFrameNext = false;
-    s.lastFrameWhole = false;
-    s.changedBoxCount = 0;
 }
 
 void ReleaseSurface(Surface& s) {

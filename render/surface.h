@@ -81,6 +81,8 @@ struct Surface {
 };
 
 // Takes the window's DC and makes the memory DC; the frame objects come with the first frame.
+// The surface starts empty: of what it held before, only the part of the world it shows, its
+// texts flag and its DPI stay, and no handle it held is used or released any more.
 void OpenSurface(Surface& s, HWND window);
 
 // The kept frame objects, then the memory DC unless the renderer already deleted it after a

@@ -473,6 +473,104 @@ TEST_F(MonitorWindowsTest, PointerAndButtonsOverTheOtherWindowsFollowTheSaversRu
     }
 }
 
+// Monitors lying one within another, in the system's order: a monitor within the primary or
+// within another monitor that has a window mirrors what covers it and gets none of its own;
+// of equal rectangles the one numbered first keeps its window.
+struct NestedCase {
+    const char* name;
+    std::vector<Monitor> monitors;
+    std::vector<int> windows;  // the numbers of the monitors that get windows, in order
+};
+
+TEST_F(MonitorWindowsTest, AMonitorWithinAnotherCoveredOneGetsNoWindowAndTheSpanningAreaStaysTheirBounds) {
+    const NestedCase cases[] = {
+        {"three heads at the origin, the largest last",
+         {Primary(0, 0, 800, 600), Other(0, 0, 1024, 768), Other(0, 0, 1280, 1024)},
+         {2}},
+        {"three heads at the origin, the largest first",
+         {Primary(0, 0, 800, 600), Other(0, 0, 1280, 1024), Other(0, 0, 1024, 768)},
+         {1}},
+        {"a small monitor within one beside the primary",
+         {Primary(0, 0, 1024, 768), Other(1100, 100, 1900, 700), Other(1024, 0, 2304, 1024)},
+         {1}},
+        {"two equal monitors beside the primary: the first keeps its window",
+         {Primary(0, 0, 1024, 768), Other(1024, 0, 1824, 600), Other(1024, 0, 1824, 600)},
+         {1}},
+        {"three equal monitors",
+         {Primary(0, 0, 1024, 768), Other(1024, 0, 1824, 600), Other(1024, 0, 1824, 600),
+          Other(1024, 0, 1824, 600)},
+         {1}},
+        {"two equal monitors within a larger one",
+         {Primary(0, 0, 1024, 768), Other(1100, 100, 1900, 700), Other(1100, 100, 1900, 700),
+          Other(1024, 0, 2304, 1024)},
+         {1}},
+        {"within a monitor that overlaps the primary in part",
+         {Primary(0, 0, 1024, 768), Other(512, 384, 1536, 1152), Other(1100, 800, 1500, 1100)},
+         {1}},
+        {"within the primary, as ever", {Primary(0, 0, 1024, 768), Other(100, 100, 500, 400)}, {}},
+        {"equal to the primary", {Primary(0, 0, 1024, 768), Other(0, 0, 1024, 768)}, {}},
+        {"two overlapping in part", {Primary(0, 0, 1024, 768), Other(1024, 0, 1824, 600), Other(1500, 300, 2300, 900)},
+         {1, 2}},
+        {"two sharing an edge", {Primary(0, 0, 1024, 768), Other(1024, 0, 1824, 600), Other(1824, 0, 2624, 600)},
+         {1, 2}},
+    };
+    for (const ModeCase& m : modeCases) {
+        for (const NestedCase& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + ", " + c.name);
+            MonitorLayout nested;
+            for (const Monitor& monitor : c.monitors) nested.monitors[nested.count++] = monitor;
+            OrderMonitors(nested);
+            RECT all = c.monitors[0].area;
+            for (const Monitor& monitor : c.monitors) UnionRect(&all, &all, &monitor.area);
+            ASSERT_EQ(Describe(nested.bounds), Describe(all)) << "the bounds hold every monitor";
+            MonitorLayout primaryAlone;
+            primaryAlone.monitors[0] = nested.monitors[0];
+            primaryAlone.count = 1;
+            OrderMonitors(primaryAlone);
+
+            app_test::ResetProcessState();
+            main = app_test::CreateSaverWindowOfClass(saverClassName);
+            ASSERT_NE(main, nullptr);
+            SetTimer(main, 1, 60000, nullptr);
+            MainView().world.monitorMode = static_cast<std::int32_t>(m.mode);
+            FitMainViewToMode(MainView(), nested);
+            if (m.mode == MonitorMode::Spanning) {
+                EXPECT_EQ(MainView().world.screenWidth, all.right - all.left) << "the spanning world";
+                EXPECT_EQ(MainView().world.screenHeight, all.bottom - all.top);
+            }
+            // Made at the start of the run, and made as the monitors appear while it runs.
+            for (const char* when : {"at the start", "after a change"}) {
+                SCOPED_TRACE(when);
+                if (std::string(when) == "at the start") {
+                    CreateMonitorWindows(nested, RunSeed());
+                } else {
+                    FollowMonitorLayout(primaryAlone, RunSeed());
+                    EXPECT_EQ(viewCount, 1);
+                    FollowMonitorLayout(nested, RunSeed());
+                }
+                DispatchPending();
+                for (int i = 1; i < viewCount; ++i) made.push_back(views[i].window);
+                EXPECT_EQ(viewCount, 1 + static_cast<int>(c.windows.size())) << "windows";
+                if (viewCount != 1 + static_cast<int>(c.windows.size())) continue;
+                for (int i = 1; i < viewCount; ++i) {
+                    const int k = c.windows[i - 1];
+                    EXPECT_EQ(views[i].monitor, k);
+                    EXPECT_EQ(Describe(views[i].area), Describe(nested.monitors[k].area));
+                    RECT rect = {};
+                    GetWindowRect(views[i].window, &rect);
+                    EXPECT_EQ(Describe(rect), Describe(nested.monitors[k].area));
+                    if (m.mode == MonitorMode::Spanning) {
+                        EXPECT_EQ(views[i].surface.originX, rect.left - all.left) << "its part of the spanning world";
+                        EXPECT_EQ(views[i].surface.originY, rect.top - all.top);
+                    }
+                }
+            }
+            EXPECT_FALSE(Stopped());
+            EndRun();
+        }
+    }
+}
+
 // The rule compares screen positions: the same client position is another screen position
 // in each window, and only the main window lies at the origin.
 TEST_F(MonitorWindowsTest, AWindowsClientPositionCountsAtItsPlaceOnTheScreen) {
