@@ -67,21 +67,20 @@ MonitorLayout LayoutOf(const RECT& primary, const std::vector<RECT>& others) {
 
 // The stored settings, a fixed seed and no timer: the spanning world started as a run over
 // the given monitors starts it, the same bubbles every time.
-void TakeStoredSettings(sim::World& w, void*) {
-    w.bubbleCount = storedCount;
-    w.diameter = storedDiameter;
-    w.flashDuration = storedFlash;
-    w.monitorMode = static_cast<std::int32_t>(MonitorMode::Spanning);
+struct NoContext {};
+void TakeStoredSettings(sim::World& w, NoContext&) {
+    w.settings = {storedCount, storedDiameter, storedFlash, static_cast<std::int32_t>(MonitorMode::Spanning)};
 }
-std::uint32_t FixedSeed(void*) {
+std::uint32_t FixedSeed(NoContext&) {
     return fixedSeed;
 }
-void NoTimer(sim::World&, void*) {}
+void NoTimer(sim::World&, NoContext&) {}
 
 void StartSpanningWorld(const MonitorLayout& layout) {
     View& main = MainView();
     sim::InitWorld(main.world, layout.bounds.right - layout.bounds.left, layout.bounds.bottom - layout.bounds.top);
-    sim::StartFullScreenWorld(main.world, {TakeStoredSettings, FixedSeed, NoTimer, nullptr});
+    NoContext none;
+    sim::StartFullScreenWorld(main.world, sim::StartSteps<NoContext>{TakeStoredSettings, FixedSeed, NoTimer, none});
     FitMainViewToMode(main, layout);
     for (int t = 0; t < spanningSpreadSteps; ++t) sim::StepWorld(main.world);
 }
@@ -204,7 +203,7 @@ protected:
         ShowWindow(main, SW_SHOWNOACTIVATE);
         // The test sends the ticks itself.
         KillTimer(main, 1);
-        MainView().world.monitorMode = static_cast<std::int32_t>(c.mode);
+        MainView().world.settings.monitorMode = static_cast<std::int32_t>(c.mode);
         if (c.mode == MonitorMode::Spanning) {
             // One world over every layout of the case: all of them lie right of and below the
             // primary, so each one's bounds start at the world's origin.

@@ -532,7 +532,7 @@ TEST_F(MonitorWindowsTest, AMonitorWithinAnotherCoveredOneGetsNoWindowAndTheSpan
             main = app_test::CreateSaverWindowOfClass(saverClassName);
             ASSERT_NE(main, nullptr);
             SetTimer(main, 1, 60000, nullptr);
-            MainView().world.monitorMode = static_cast<std::int32_t>(m.mode);
+            MainView().world.settings.monitorMode = static_cast<std::int32_t>(m.mode);
             FitMainViewToMode(MainView(), nested);
             if (m.mode == MonitorMode::Spanning) {
                 EXPECT_EQ(MainView().world.screenWidth, all.right - all.left) << "the spanning world";
