@@ -97,17 +97,14 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
         view.kind = ViewKind::Black;
         break;
     case MonitorMode::EachOwn: {
-        view.kind = ViewKind::Bubbles;
-        view.stepsWorld = true;
-        view.shownWorld = &view.world;
+        view.kind = ViewKind::OwnWorld;
         sim::InitWorld(view.world, width, height);
         OwnWorldStart start{&main.world, sim::MonitorSeed(seed, static_cast<std::uint32_t>(k))};
         sim::StartFullScreenWorld(view.world, sim::StartSteps<OwnWorldStart>{TakeMainSettings, OwnSeed, ShareMainClock, start});
         break;
     }
     case MonitorMode::Spanning: {
-        view.kind = ViewKind::Bubbles;
-        view.shownWorld = &main.world;
+        view.kind = ViewKind::MainWorldPart;
         SpanningOrigin(view, area, bounds);
         break;
     }
@@ -171,7 +168,7 @@ bool CoverMonitor(const MonitorLayout& layout, int k, std::uint32_t seed) {
     const wchar_t* className = mode == MonitorMode::PrimaryOnly ? blackClassName : monitorClassName;
     const HWND window = CreateMonitorWindow(className, area, layout.monitors[0].area);
     if (window == nullptr) {
-        --viewCount;
+        RemoveView(viewCount - 1);
         return false;
     }
     // In the table before it shows, so that its first messages find what it is.
@@ -190,9 +187,7 @@ void RaiseMainWindow() {
 // window itself go.
 void CloseView(int i) {
     View& view = views[i];
-    ReleaseSurface(view.surface);
-    if (view.surface.windowDC != nullptr) ReleaseDC(view.window, view.surface.windowDC);
-    view.surface.windowDC = nullptr;
+    CloseSurface(view.surface);
     DestroyWindow(view.window);
     RemoveView(i);
 }
@@ -246,7 +241,7 @@ void FollowMonitorLayout(const MonitorLayout& layout, std::uint32_t seed) {
         const RECT& area = layout.monitors[k].area;
         view.monitor = k;
         view.area = area;
-        if (view.kind == ViewKind::Bubbles && !view.stepsWorld) SpanningOrigin(view, area, layout.bounds);
+        if (view.kind == ViewKind::MainWorldPart) SpanningOrigin(view, area, layout.bounds);
         SetWindowPos(view.window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         FitWindowRegion(view.window, area, primary);
     }

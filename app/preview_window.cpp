@@ -171,7 +171,7 @@ void CALLBACK WatchPreviewHost(HWND, UINT, UINT_PTR, DWORD) {
 
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
-    ReleaseSurface(MainView().surface);
+    CloseSurface(MainView().surface);
     previewSurfaceOpen = false;
     PostQuitMessage(0);
 }

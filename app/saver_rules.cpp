@@ -34,7 +34,7 @@ bool IsMain(const View* view) {
 }
 
 sim::World& MainWorld() {
-    return *MainView().shownWorld;
+    return MainView().world;
 }
 
 void OnKeyDown(WPARAM key, LPARAM flags) {
@@ -100,7 +100,7 @@ void StopSaver() {
     if (saverStopping) return;
     saverStopping = true;
     KillTimer(mainWindow, frameTimerId);
-    ReleaseAllSurfaces();
+    CloseAllSurfaces();
     // The windows are not destroyed: they go with the process.
     PostQuitMessage(0);
 }

@@ -69,7 +69,7 @@ void OnSaverTick() {
     const DWORD now = GetTickCount();
     for (int i = 0; i < viewCount; ++i) {
         View& view = views[i];
-        if (!view.stepsWorld) continue;
+        if (!StepsWorld(view)) continue;
         sim::World& w = view.world;
         // Unsigned, so the minutes stay right across the wrap of the tick count.
         w.elapsedMinutes = (now - w.startTick) / msPerMinute;

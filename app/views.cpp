@@ -19,8 +19,6 @@ void ClearView(View& view, ViewKind kind, bool textsShown) {
     view.window = nullptr;
     view.monitor = 0;
     view.area = RECT{};
-    view.stepsWorld = false;
-    view.shownWorld = nullptr;
     view.surface = Surface{};
     view.surface.textsShown = textsShown;
 }
@@ -32,9 +30,7 @@ void ResetViews() {
         ClearView(views[i], ViewKind::Black, false);
     }
     View& main = MainView();
-    ClearView(main, ViewKind::Bubbles, true);
-    main.stepsWorld = true;
-    main.shownWorld = &main.world;
+    ClearView(main, ViewKind::OwnWorld, true);
     viewCount = 1;
 }
 
@@ -57,8 +53,6 @@ void RemoveView(int i) {
     if (i <= 0 || i >= viewCount) return;
     for (int j = i; j + 1 < viewCount; ++j) {
         views[j] = views[j + 1];
-        // A world of its own moved with its entry.
-        if (views[j].stepsWorld) views[j].shownWorld = &views[j].world;
     }
     --viewCount;
     // The freed entry keeps no copy of the handles that moved up with their window.
@@ -71,16 +65,30 @@ void RedrawAllViewsNext() {
     }
 }
 
-void ReleaseAllSurfaces() {
+void CloseAllSurfaces() {
     for (int i = 0; i < viewCount; ++i) {
-        ReleaseSurface(views[i].surface);
+        CloseSurface(views[i].surface);
     }
+}
+
+const sim::World* ShownWorld(const View& view) {
+    switch (view.kind) {
+    case ViewKind::OwnWorld:
+        return &view.world;
+    case ViewKind::MainWorldPart:
+        return &MainView().world;
+    case ViewKind::Black:
+    case ViewKind::Mirror:
+        break;
+    }
+    return nullptr;
 }
 
 void DrawView(View& view) {
     switch (view.kind) {
-    case ViewKind::Bubbles:
-        RenderFrame(view.surface, *view.shownWorld);
+    case ViewKind::OwnWorld:
+    case ViewKind::MainWorldPart:
+        RenderFrame(view.surface, *ShownWorld(view));
         break;
     case ViewKind::Mirror:
         MirrorFrame(view.surface, MainView().surface);
@@ -92,7 +100,8 @@ void DrawView(View& view) {
 
 void PaintView(const View& view, HDC dc, const RECT& area) {
     switch (view.kind) {
-    case ViewKind::Bubbles:
+    case ViewKind::OwnWorld:
+    case ViewKind::MainWorldPart:
         CopyShownFrame(view.surface, dc, area);
         break;
     case ViewKind::Mirror:

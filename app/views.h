@@ -11,19 +11,18 @@
 #include "sim/world.h"
 
 enum class ViewKind {
-    Bubbles,  // draws a world, its own or a part of the main window's
-    Black,    // shows only its black class background
-    Mirror,   // shows the main window's frames, centred
+    OwnWorld,       // steps a world of its own every tick and draws it: the main window's kind
+    MainWorldPart,  // draws its part of the main window's world
+    Black,          // shows only its black class background
+    Mirror,         // shows the main window's frames, centred
 };
 
 struct View {
-    ViewKind kind = ViewKind::Bubbles;
+    ViewKind kind = ViewKind::OwnWorld;
     HWND window = nullptr;
-    int monitor = 0;                    // the monitor's number: 0 the primary, then left to right
-    RECT area{};                        // the window's rectangle on the virtual screen
-    bool stepsWorld = false;            // its own world takes a step every tick
-    sim::World world{};                 // its own world, when it has one
-    sim::World* shownWorld = nullptr;   // the world it draws: its own, or the main window's
+    int monitor = 0;      // the monitor's number: 0 the primary, then left to right
+    RECT area{};          // the window's rectangle on the virtual screen
+    sim::World world{};   // its own world, when it has one
     Surface surface;
 
     // Made when the process starts: a table of views with constant defaults (a surface shows
@@ -44,6 +43,13 @@ extern int viewCount;
 // The main window's entry; its world is the one the settings load into.
 inline View& MainView() {
     return views[0];
+}
+
+// The world the view draws: its own, the main window's, or none (a black window or a mirror).
+const sim::World* ShownWorld(const View& view);
+
+inline bool StepsWorld(const View& view) {
+    return view.kind == ViewKind::OwnWorld;
 }
 
 // Forgets every window but keeps the main world as it stands: a new run has one view.
@@ -68,5 +74,5 @@ void PaintView(const View& view, HDC dc, const RECT& area);
 // Every window gets a whole frame next, for when the screen may no longer show the last ones.
 void RedrawAllViewsNext();
 
-// The surfaces of every window, released when the run stops.
-void ReleaseAllSurfaces();
+// The surfaces of every window, closed when the run stops.
+void CloseAllSurfaces();

@@ -26,64 +26,6 @@ constexpr std::int64_t changedShareDenominator = 2;
 // pixels and cost more than the calls it saved.
 constexpr std::int64_t copyCallPixels = 2048;
 
-void ReleaseFrameBitmap(Surface& s) {
-    if (s.frameBitmap != nullptr) {
-        // Out of the memory DC first: a bitmap still selected cannot be deleted.
-        if (s.memoryDC != nullptr) {
-            SelectObject(s.memoryDC, s.frameDCPen);
-            SelectObject(s.memoryDC, s.frameDCBitmap);
-        }
-        s.frameDCBitmap = nullptr;
-        s.frameDCPen = nullptr;
-        gdiSeam.deleteObject(s.frameBitmap);
-        s.frameBitmap = nullptr;
-    }
-    s.frameWidth = 0;
-    s.frameHeight = 0;
-    s.shownValid = false;
-}
-
-void ReleaseGlint(Surface& s) {
-    if (s.glintDC != nullptr) {
-        SelectObject(s.glintDC, s.glintDCBitmap);
-        gdiSeam.deleteDC(s.glintDC);
-        s.glintDC = nullptr;
-        s.glintDCBitmap = nullptr;
-    }
-    if (s.glintBitmap != nullptr) {
-        gdiSeam.deleteObject(s.glintBitmap);
-        s.glintBitmap = nullptr;
-    }
-    s.glintSize = GlintSize{};
-    s.glintScale = 1;
-}
-
-void ReleaseRegions(Surface& s) {
-    for (HRGN* region : {&s.changedArea, &s.boxArea}) {
-        if (*region != nullptr) {
-            gdiSeam.deleteObject(*region);
-            *region = nullptr;
-        }
-    }
-}
-
-// The fonts are never left selected: they go in any order.
-void ReleaseFonts(Surface& s) {
-    for (HFONT* font : {&s.captionFont, &s.overlayFont}) {
-        if (*font != nullptr) {
-            gdiSeam.deleteObject(*font);
-            *font = nullptr;
-        }
-    }
-}
-
-void ReleaseKeptObjects(Surface& s) {
-    ReleaseFrameBitmap(s);
-    ReleaseGlint(s);
-    ReleaseRegions(s);
-    ReleaseFonts(s);
-}
-
 // Makes sure a bitmap of the view's size exists. On failure the memory DC goes too:
 // it is never made again, so the window keeps its last frame from now on.
 bool EnsureFrameBitmap(Surface& s, std::int32_t width, std::int32_t height) {
@@ -519,8 +461,4 @@ void CopyShownFrame(const Surface& s, HDC dc, const RECT& area) {
         return;
     }
     BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);
-}
-
-void ReleaseFrameObjects(Surface& s) {
-    ReleaseKeptObjects(s);
 }

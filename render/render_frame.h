@@ -24,8 +24,3 @@ void RedrawWholeFrameNext(Surface& s);
 // dc; nothing when no frame has been drawn since the kept objects were made. The paint
 // handlers use it to make a window that was covered whole again.
 void CopyShownFrame(const Surface& s, HDC dc, const RECT& area);
-
-// Releases what the surface keeps for its window's life (frame bitmap, glint and its DC,
-// the changed-area regions) and forgets the last frame; called by the shell when the run
-// stops, before the memory DC is deleted. Safe to call more than once and after a failed frame.
-void ReleaseFrameObjects(Surface& s);

@@ -1,8 +1,8 @@
-// Opening and releasing one window's drawing surface.
+// Opening and closing one window's drawing surface: every object it holds is made by the
+// functions here or by the renderer, and released here.
 #include "render/surface.h"
 
 #include "render/gdi_seam.h"
-#include "render/render_frame.h"
 
 namespace {
 
@@ -24,6 +24,15 @@ void EmptySurface(Surface& s) {
     s.dpi = dpi;
 }
 
+void ReleaseRegions(Surface& s) {
+    for (HRGN* region : {&s.changedArea, &s.boxArea}) {
+        if (*region != nullptr) {
+            gdiSeam.deleteObject(*region);
+            *region = nullptr;
+        }
+    }
+}
+
 }  // namespace
 
 void OpenSurface(Surface& s, HWND window) {
@@ -35,10 +44,61 @@ void OpenSurface(Surface& s, HWND window) {
     s.memoryDC = CreateCompatibleDC(s.windowDC);
 }
 
-void ReleaseSurface(Surface& s) {
+void CloseSurface(Surface& s) {
     // The kept objects come out of the memory DC before it goes.
-    ReleaseFrameObjects(s);
+    ReleaseKeptObjects(s);
     DeleteMemoryDC(s);
+    if (s.windowDC != nullptr) ReleaseDC(s.window, s.windowDC);
+    s.windowDC = nullptr;
+}
+
+void ReleaseKeptObjects(Surface& s) {
+    ReleaseFonts(s);
+    ReleaseRegions(s);
+    ReleaseGlint(s);
+    ReleaseFrameBitmap(s);
+}
+
+void ReleaseFrameBitmap(Surface& s) {
+    if (s.frameBitmap != nullptr) {
+        // Out of the memory DC first: a bitmap still selected cannot be deleted.
+        if (s.memoryDC != nullptr) {
+            SelectObject(s.memoryDC, s.frameDCPen);
+            SelectObject(s.memoryDC, s.frameDCBitmap);
+        }
+        s.frameDCBitmap = nullptr;
+        s.frameDCPen = nullptr;
+        gdiSeam.deleteObject(s.frameBitmap);
+        s.frameBitmap = nullptr;
+    }
+    s.frameWidth = 0;
+    s.frameHeight = 0;
+    s.shownValid = false;
+}
+
+void ReleaseGlint(Surface& s) {
+    if (s.glintDC != nullptr) {
+        SelectObject(s.glintDC, s.glintDCBitmap);
+        gdiSeam.deleteDC(s.glintDC);
+        s.glintDC = nullptr;
+        s.glintDCBitmap = nullptr;
+    }
+    if (s.glintBitmap != nullptr) {
+        gdiSeam.deleteObject(s.glintBitmap);
+        s.glintBitmap = nullptr;
+    }
+    s.glintSize = GlintSize{};
+    s.glintScale = 1;
+}
+
+// The fonts are never left selected: they go in any order.
+void ReleaseFonts(Surface& s) {
+    for (HFONT* font : {&s.captionFont, &s.overlayFont}) {
+        if (*font != nullptr) {
+            gdiSeam.deleteObject(*font);
+            *font = nullptr;
+        }
+    }
 }
 
 void DeleteMemoryDC(Surface& s) {

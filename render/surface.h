@@ -30,7 +30,7 @@ constexpr int changedBoxesMax = 2 * sim::slotCount + 2;
 
 struct Surface {
     HWND window = nullptr;
-    HDC windowDC = nullptr;  // GetDC of the window when the surface opens, never released
+    HDC windowDC = nullptr;  // GetDC of the window when the surface opens, released when it closes
     HDC memoryDC = nullptr;  // off-screen DC compatible with windowDC; null once deleted
 
     // Which part of the world the window shows: the world point at the frame's top-left
@@ -85,10 +85,23 @@ struct Surface {
 // texts flag and its DPI stay, and no handle it held is used or released any more.
 void OpenSurface(Surface& s, HWND window);
 
-// The kept frame objects, then the memory DC unless the renderer already deleted it after a
-// frame bitmap that could not be made. The window's DC is not released: it goes with the
-// process. Safe to call more than once.
-void ReleaseSurface(Surface& s);
+// Every object of the surface, in the reverse order of their making: the kept frame objects,
+// the memory DC unless the renderer already deleted it after a frame bitmap that could not be
+// made, then the window's DC. Nothing else releases a part of a surface but the renderer,
+// which makes a kept object anew through the functions below. Safe to call more than once.
+void CloseSurface(Surface& s);
+
+// What the surface keeps from its first frame for its window's life, in the reverse order of
+// their making: the texts' fonts, the changed-area regions, the glint and its DC, the frame
+// bitmap; the last frame is forgotten. The DCs stay. Safe to call more than once.
+void ReleaseKeptObjects(Surface& s);
+
+// One kind of kept object, for the renderer when it must make that one anew: the frame bitmap
+// (taken out of the memory DC first) for a new size, the glint for a new scale, the fonts for
+// a new DPI.
+void ReleaseFrameBitmap(Surface& s);
+void ReleaseGlint(Surface& s);
+void ReleaseFonts(Surface& s);
 
 // The one way a memory DC goes: deleted (through the GDI seam) and set to null; nothing when
 // it is already gone, so a second stop or a stop after a failed frame is harmless.

@@ -110,10 +110,9 @@ std::vector<COLORREF> FreshFrame(const View& view, HWND scratch) {
     fresh->textsShown = view.surface.textsShown;
     fresh->dpi = view.surface.dpi;
     OpenSurface(*fresh, scratch);
-    RenderFrame(*fresh, *view.shownWorld);
+    RenderFrame(*fresh, *ShownWorld(view));
     std::vector<COLORREF> pixels = testsupport::ReadColours(fresh->memoryDC, fresh->frameWidth, fresh->frameHeight);
-    ReleaseSurface(*fresh);
-    ReleaseDC(scratch, fresh->windowDC);
+    CloseSurface(*fresh);
     return pixels;
 }
 
@@ -235,7 +234,7 @@ protected:
             const View& view = views[i];
             SCOPED_TRACE("view " + std::to_string(i) + " at " + Describe(i == 0 ? primary : view.area));
             line += "  [" + std::to_string(i) + "] " + (i == 0 ? std::string("primary") : Describe(view.area));
-            if (view.kind != ViewKind::Bubbles) {
+            if (ShownWorld(view) == nullptr) {
                 ExpectNoFrameObjects(view);
                 line += " mirror";
                 continue;

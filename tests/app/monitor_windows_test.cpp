@@ -140,8 +140,8 @@ struct ModeCase {
 
 const ModeCase modeCases[] = {
     {"primary only", MonitorMode::PrimaryOnly, blackClassName, ViewKind::Black},
-    {"each its own world", MonitorMode::EachOwn, monitorClassName, ViewKind::Bubbles},
-    {"one world across them", MonitorMode::Spanning, monitorClassName, ViewKind::Bubbles},
+    {"each its own world", MonitorMode::EachOwn, monitorClassName, ViewKind::OwnWorld},
+    {"one world across them", MonitorMode::Spanning, monitorClassName, ViewKind::MainWorldPart},
     {"the same on all", MonitorMode::Same, monitorClassName, ViewKind::Mirror},
 };
 
@@ -284,12 +284,12 @@ void ExpectViewShows(const View& view, const ModeCase& m, std::uint32_t k, const
     }
     switch (m.mode) {
     case MonitorMode::PrimaryOnly:
-        EXPECT_FALSE(view.stepsWorld);
-        EXPECT_EQ(view.shownWorld, nullptr);
+        EXPECT_FALSE(StepsWorld(view));
+        EXPECT_EQ(ShownWorld(view), nullptr);
         break;
     case MonitorMode::EachOwn: {
-        EXPECT_TRUE(view.stepsWorld);
-        EXPECT_EQ(view.shownWorld, &view.world);
+        EXPECT_TRUE(StepsWorld(view));
+        EXPECT_EQ(ShownWorld(view), &view.world);
         EXPECT_EQ(view.surface.originX, 0);
         EXPECT_EQ(view.surface.originY, 0);
         const sim::World& own = view.world;
@@ -310,13 +310,13 @@ void ExpectViewShows(const View& view, const ModeCase& m, std::uint32_t k, const
         break;
     }
     case MonitorMode::Spanning:
-        EXPECT_FALSE(view.stepsWorld);
-        EXPECT_EQ(view.shownWorld, &mainView.world);
+        EXPECT_FALSE(StepsWorld(view));
+        EXPECT_EQ(ShownWorld(view), &mainView.world);
         EXPECT_EQ(view.surface.originX, area.left - bounds.left);
         EXPECT_EQ(view.surface.originY, area.top - bounds.top);
         break;
     case MonitorMode::Same:
-        EXPECT_FALSE(view.stepsWorld);
+        EXPECT_FALSE(StepsWorld(view));
         EXPECT_EQ(view.surface.originX, 0);
         EXPECT_EQ(view.surface.originY, 0);
         break;
@@ -628,7 +628,7 @@ TEST_F(MonitorWindowsTest, AfterAChangeWindowsFollowTheirMonitorsAndOnlyChangedA
         // Some steps of every world of its own, so that a world started afresh would show.
         for (int t = 0; t < 40; ++t) {
             for (int i = 0; i < viewCount; ++i) {
-                if (views[i].stepsWorld) sim::StepWorld(views[i].world);
+                if (StepsWorld(views[i])) sim::StepWorld(views[i].world);
             }
         }
         std::vector<HWND> before;
@@ -685,7 +685,7 @@ TEST_F(MonitorWindowsTest, AfterAChangeWindowsFollowTheirMonitorsAndOnlyChangedA
                 }
             }
             if (m.mode == MonitorMode::EachOwn) {
-                EXPECT_EQ(view->shownWorld, &view->world) << "a moved entry still draws its own world";
+                EXPECT_EQ(ShownWorld(*view), &view->world) << "a moved entry still draws its own world";
                 EXPECT_EQ(view->world.screenWidth, area.right - area.left);
                 EXPECT_EQ(view->world.screenHeight, area.bottom - area.top);
             }

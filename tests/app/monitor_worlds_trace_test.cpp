@@ -92,7 +92,7 @@ TEST_F(MonitorWorldsTraceTest, EachMonitorsOwnWorldIsTheTraceOfThatMonitor) {
     ASSERT_EQ(viewCount, layout.count) << "one view per monitor";
     for (int k = 0; k < viewCount; ++k) {
         SCOPED_TRACE("monitor " + std::to_string(k) + " before the first tick");
-        ASSERT_TRUE(views[k].stepsWorld);
+        ASSERT_TRUE(StepsWorld(views[k]));
         app_test::ExpectWorldMatchesTrace(views[k].world, Request(layout.monitors[k].area, RunSeed(), k, 0));
     }
     Tick(tickCount);
@@ -131,8 +131,8 @@ TEST_F(MonitorWorldsTraceTest, TheSpanningWorldIsTheTraceAtTheBoundsSize) {
     CreateMonitorWindows(layout, seed);
     ASSERT_EQ(viewCount, 3);
     for (int k = 1; k < viewCount; ++k) {
-        EXPECT_FALSE(views[k].stepsWorld);
-        EXPECT_EQ(views[k].shownWorld, &mainView.world);
+        EXPECT_FALSE(StepsWorld(views[k]));
+        EXPECT_EQ(ShownWorld(views[k]), &mainView.world);
     }
     app_test::ExpectWorldMatchesTrace(mainView.world, Request(bounds, seed, 0, 0));
     Tick(tickCount);

@@ -154,7 +154,7 @@ TEST_F(ChangedPartTest, ShownFrameCopiesBackAnyArea) {
     EXPECT_TRUE(SamePixels(Capture(), ReferenceFrame(world_, surface_.windowDC)));
 
     // Nothing is copied once the kept objects are gone.
-    ReleaseFrameObjects(surface_);
+    ReleaseKeptObjects(surface_);
     const RECT corner{0, 0, 20, 20};
     HBRUSH marker = CreateSolidBrush(sentinelColour);
     FillRect(surface_.windowDC, &corner, marker);

@@ -95,7 +95,7 @@ TEST_F(GlintStampTest, SamePixelsInCrowdedWorlds) {
             const int side = 8 + next(40);
             PlaceBubble(k, next(240) - 30, next(190) - 30, side, Colour(k));
         }
-        ReleaseFrameObjects(surface_);  // a whole frame each time
+        ReleaseKeptObjects(surface_);  // a whole frame each time
         const Frame shown = RenderAndCapture();
         ASSERT_TRUE(SamePixels(shown, ReferenceFrame(world_, surface_.windowDC)));
     }

@@ -76,7 +76,7 @@ TEST_F(RenderFailureTest, NoFrameBitmapEndsDrawingForGood) {
         } else {
             EXPECT_EQ(FindColour(after, sentinelColour).count, previewWidth * previewHeight);
         }
-        ReleaseFrameObjects(surface_);  // as the shell does at the end, harmless now
+        ReleaseKeptObjects(surface_);  // as the shell does at the end, harmless now
         EXPECT_EQ(seamLog.objectsDeleted, before.objectsDeleted);
         TearDown();
     }

@@ -178,11 +178,8 @@ Surface& RenderFixture::OpenExtraWindow(int x, int y, int width, int height) {
 void RenderFixture::CloseWindow(Surface& s) {
     // A memory DC the renderer already deleted is forgotten here too.
     const HDC memory = s.memoryDC;
-    ReleaseSurface(s);
+    CloseSurface(s);
     shellMemoryDCs.erase(memory);
-    if (s.windowDC != nullptr) {
-        ReleaseDC(s.window, s.windowDC);
-    }
     if (s.window != nullptr) {
         DestroyWindow(s.window);
     }

@@ -192,7 +192,7 @@ void Run(int width, int height, int overlay, int frames, int rounds) {
         gdiDiffering = Differing(whole, testsupport::ReadColours(s.windowDC, width, height));
     }
     const int wholeDiffering = Differing(changed, whole);
-    ReleaseSurface(s);
+    CloseSurface(s);
     DestroyWindow(window);
     PumpMessages();
     const double floor = Median(floorMs), keptFloor = Median(keptFloorMs), render = Median(renderMs);

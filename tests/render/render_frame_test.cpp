@@ -312,7 +312,7 @@ TEST_F(RenderFrameTest, MemoryDcHoldsTheFrameBitmapUntilItIsReleased) {
         EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), GetStockObject(DC_PEN));
         EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_FONT), font);
     }
-    ReleaseFrameObjects(surface_);
+    ReleaseKeptObjects(surface_);
     EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_BITMAP), bitmap);
     EXPECT_EQ(GetCurrentObject(surface_.memoryDC, OBJ_PEN), pen);
     EXPECT_EQ(surface_.frameBitmap, nullptr);
@@ -322,7 +322,7 @@ TEST_F(RenderFrameTest, MemoryDcHoldsTheFrameBitmapUntilItIsReleased) {
     const HBITMAP kept = surface_.frameBitmap;
     ASSERT_NE(kept, nullptr);
     DeleteMemoryDC(surface_);
-    ReleaseFrameObjects(surface_);
+    ReleaseKeptObjects(surface_);
     EXPECT_EQ(GetObjectType(kept), 0u) << "the frame bitmap is gone";
 }
 

@@ -57,7 +57,7 @@ protected:
     }
 };
 
-// Everything is made at the first frame and kept until ReleaseFrameObjects: the frame
+// Everything is made at the first frame and kept until ReleaseKeptObjects: the frame
 // bitmap, the glint with its DC, the two regions of the changed area and the caption's font.
 // The set of live objects is checked after every frame, so an object made or leaked per frame
 // fails at the first frame that makes it; a leak outside the seam is what the handle-limit
@@ -88,10 +88,10 @@ TEST_F(RenderResourcesTest, SteadyStateMakesNoObject) {
     EXPECT_TRUE(seamLog.strayDeletes.empty());
     EXPECT_TRUE(EverySlotShows(Capture()));
 
-    ReleaseFrameObjects(surface_);
+    ReleaseKeptObjects(surface_);
     EXPECT_TRUE(seamLog.alive.empty());
     EXPECT_TRUE(seamLog.strayDeletes.empty());
-    ReleaseFrameObjects(surface_);  // twice is harmless
+    ReleaseKeptObjects(surface_);  // twice is harmless
     EXPECT_EQ(seamLog.objectsDeleted, 5) << "frame bitmap, glint, two regions and the font";
     EXPECT_EQ(seamLog.dcsDeleted, 1) << "the glint's DC";
 }
@@ -158,7 +158,7 @@ TEST_F(RenderResourcesTest, RunLongerThanTheFreeGdiHandles) {
     EXPECT_GT(FindColour(last, 0xA0FFFF).count, 20) << "caption";
 
     // The same world drawn by a renderer that starts afresh gives the same picture.
-    ReleaseFrameObjects(surface_);
+    ReleaseKeptObjects(surface_);
     const Frame fresh = RenderAndCapture();
     int changed = 0;
     for (size_t i = 0; i < fresh.pixels.size(); ++i) {

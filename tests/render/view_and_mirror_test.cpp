@@ -385,7 +385,7 @@ TEST_F(ViewResourcesTest, EachSurfaceKeepsItsOwnObjects) {
     // The other window's run stops: its objects and memory DC go, the main surface's stay.
     const SeamLog before = seamLog;
     const HDC otherMemoryDC = other.memoryDC;
-    ReleaseSurface(other);
+    CloseSurface(other);
     EXPECT_EQ(seamLog.alive, keptMain);
     EXPECT_EQ(seamLog.objectsDeleted, before.objectsDeleted + 4) << "frame bitmap, glint and two regions";
     EXPECT_EQ(seamLog.dcsDeleted, before.dcsDeleted + 2) << "the glint's DC and the memory DC";
