@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "render/bubble_drawing.h"
-#include "render/gdi_seam.h"
-#include "render/shell_handles.h"
+#include "render/display_scale.h"
 #include "render/surface.h"
 #include "render/text_overlays.h"
-#include "res/resource.h"
 #include "sim/world.h"
 #include "sim/wrap.h"
 
@@ -25,93 +23,6 @@ constexpr std::int64_t changedShareDenominator = 2;
 // nanosecond, so gathering boxes generously (16384) sent nearly three times the changed
 // pixels and cost more than the calls it saved.
 constexpr std::int64_t copyCallPixels = 2048;
-
-// Makes sure a bitmap of the view's size exists. On failure the memory DC goes too:
-// it is never made again, so the window keeps its last frame from now on.
-bool EnsureFrameBitmap(Surface& s, std::int32_t width, std::int32_t height) {
-    if (s.frameBitmap != nullptr && s.frameWidth == width && s.frameHeight == height) {
-        return true;
-    }
-    ReleaseFrameBitmap(s);
-    // Compatible with the window's DC: one compatible with the memory DC would be monochrome.
-    s.frameBitmap = gdiSeam.createCompatibleBitmap(s.windowDC, width, height);
-    if (s.frameBitmap == nullptr) {
-        ReleaseKeptObjects(s);  // nothing will be drawn again
-        DeleteMemoryDC(s);
-        return false;
-    }
-    // Selected once for the bitmap's life, with the DC pen: under Wine selecting a bitmap
-    // asks the server about the display, which costs more than a whole frame's drawing.
-    s.frameDCBitmap = SelectObject(s.memoryDC, s.frameBitmap);
-    s.frameDCPen = SelectObject(s.memoryDC, GetStockObject(DC_PEN));
-    s.frameWidth = width;
-    s.frameHeight = height;
-    return true;
-}
-
-// The art enlarged by a whole factor, every pixel a square of factor x factor, in a bitmap
-// of the window's format; null when it cannot be made.
-HBITMAP EnlargeGlint(const Surface& s, HBITMAP art, const BITMAP& info, std::int32_t factor) {
-    HBITMAP large = gdiSeam.createCompatibleBitmap(s.windowDC, info.bmWidth * factor, info.bmHeight * factor);
-    HDC from = gdiSeam.createCompatibleDC(s.memoryDC);
-    HDC to = gdiSeam.createCompatibleDC(s.memoryDC);
-    if (large != nullptr && from != nullptr && to != nullptr) {
-        HGDIOBJ fromSaved = SelectObject(from, art);
-        HGDIOBJ toSaved = SelectObject(to, large);
-        SetStretchBltMode(to, COLORONCOLOR);
-        StretchBlt(to, 0, 0, info.bmWidth * factor, info.bmHeight * factor, from, 0, 0, info.bmWidth, info.bmHeight,
-                   SRCCOPY);
-        SelectObject(from, fromSaved);
-        SelectObject(to, toSaved);
-    } else if (large != nullptr) {
-        gdiSeam.deleteObject(large);
-        large = nullptr;
-    }
-    if (from != nullptr) gdiSeam.deleteDC(from);
-    if (to != nullptr) gdiSeam.deleteDC(to);
-    return large;
-}
-
-// The glint in a DC of its own, enlarged once for the surface's scale and kept: a stamp is
-// then one copy, and no frame makes an object. A glint that cannot be loaded is simply not
-// drawn; the next frame tries again.
-void EnsureGlint(Surface& s) {
-    const std::int32_t factor = WholeScale(s.dpi);
-    if (s.glintDC != nullptr && s.glintScale != factor) {
-        ReleaseGlint(s);  // the window moved to a monitor of another scale
-    }
-    if (s.glintDC != nullptr) {
-        return;
-    }
-    HBITMAP bitmap = gdiSeam.loadBitmapW(instanceHandle, MAKEINTRESOURCEW(IDB_GLINT));
-    if (bitmap == nullptr) {
-        return;
-    }
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
-    if (factor > 1) {
-        HBITMAP large = EnlargeGlint(s, bitmap, info, factor);
-        gdiSeam.deleteObject(bitmap);
-        if (large == nullptr) return;
-        bitmap = large;
-    }
-    HDC dc = gdiSeam.createCompatibleDC(s.memoryDC);
-    if (dc == nullptr) {
-        gdiSeam.deleteObject(bitmap);
-        return;
-    }
-    s.glintDCBitmap = SelectObject(dc, bitmap);
-    s.glintBitmap = bitmap;
-    s.glintDC = dc;
-    s.glintSize = GlintSize{info.bmWidth, info.bmHeight};
-    s.glintScale = factor;
-}
-
-// Without them every frame is drawn whole, which is right, only dearer.
-void EnsureRegions(Surface& s) {
-    if (s.changedArea == nullptr) s.changedArea = gdiSeam.createRectRgn(0, 0, 0, 0);
-    if (s.boxArea == nullptr) s.boxArea = gdiSeam.createRectRgn(0, 0, 0, 0);
-}
 
 void Describe(Surface& s, const sim::World& w) {
     FrameRecord& f = s.next;
@@ -143,26 +54,12 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 enum class Text { Caption, Overlay };
 
-// The texts' fonts, made when a text is first drawn at the surface's scale and kept: a font
-// made for each frame that draws a text would be an object per frame. A font that cannot be
-// made is asked for again the next time; meanwhile the DC's own font serves.
-void EnsureFont(Surface& s, Text text) {
-    if (s.fontDpi != s.dpi) {
-        ReleaseFonts(s);  // the window moved to a monitor of another scale
-        s.fontDpi = s.dpi;
-    }
-    if (text == Text::Caption) {
-        if (s.captionFont == nullptr) s.captionFont = MakeCaptionFont(s.dpi);
-    } else if (s.overlayFont == nullptr) {
-        s.overlayFont = MakeOverlayFont(s.memoryDC, s.dpi);  // none at the system's DPI
-    }
-}
-
 void DrawFrameText(Surface& s, Text text) {
-    EnsureFont(s, text);
     if (text == Text::Caption) {
+        EnsureCaptionFont(s);
         DrawCaption(s.memoryDC, s.next.captionLayout, s.captionFont);
     } else {
+        EnsureOverlayFont(s);
         // Formatted and laid out once a frame, in Describe.
         DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout, s.overlayFont);
     }

@@ -1,6 +1,6 @@
 // What drawing into one window needs: the window, its DCs, the kept frame objects and the
 // records of the frame shown and the frame being made. One per window; the shell opens it
-// when the window is made and releases it when the window's run stops.
+// when the window is made and closes it when the window's run stops.
 #pragma once
 
 #include <windows.h>
@@ -96,12 +96,16 @@ void CloseSurface(Surface& s);
 // bitmap; the last frame is forgotten. The DCs stay. Safe to call more than once.
 void ReleaseKeptObjects(Surface& s);
 
-// One kind of kept object, for the renderer when it must make that one anew: the frame bitmap
-// (taken out of the memory DC first) for a new size, the glint for a new scale, the fonts for
-// a new DPI.
-void ReleaseFrameBitmap(Surface& s);
-void ReleaseGlint(Surface& s);
-void ReleaseFonts(Surface& s);
+// The kept objects a frame needs, each made when it is first needed and kept: a frame bitmap
+// of the given size, selected in the memory DC with the DC pen (false when it cannot be made:
+// the memory DC and the kept objects then go, and nothing is drawn again); the glint at the
+// surface's scale in a DC of its own (not drawn while it cannot be loaded); the changed-area
+// regions (without them every frame is drawn whole); the texts' fonts at the surface's DPI.
+bool EnsureFrameBitmap(Surface& s, std::int32_t width, std::int32_t height);
+void EnsureGlint(Surface& s);
+void EnsureRegions(Surface& s);
+void EnsureCaptionFont(Surface& s);
+void EnsureOverlayFont(Surface& s);
 
 // The one way a memory DC goes: deleted (through the GDI seam) and set to null; nothing when
 // it is already gone, so a second stop or a stop after a failed frame is harmless.
