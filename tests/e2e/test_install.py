@@ -335,7 +335,7 @@ class SilentInstall(InstallCase):
             "DisplayName": "Plovatky",
             "DisplayIcon": INSTALLED,
             "UninstallString": '"%s"' % UNINSTALLER,
-            "QuietUninstallString": '"%s" /S' % UNINSTALLER,
+            "QuietUninstallString": '"%s" /S _?=%s' % (UNINSTALLER, PROGRAM_DIR),
             "Publisher": "Autoři spořiče Plovatky",
             "DisplayVersion": VERSION,
             "EstimatedSize": size_kb,
@@ -380,7 +380,8 @@ class InstallFolder(InstallCase):
     # name, first install's arguments, second install's, where the second one's uninstaller is
     CASES = [
         ("second install without /D", ["/D=" + OTHER_FOLDER], [], OTHER_FOLDER),
-        ("second install with its own /D", ["/D=" + OTHER_FOLDER], ["/D=" + PROGRAM_DIR], PROGRAM_DIR),
+        # A path without spaces: wine quotes an argument with one, and NSIS takes /D= unquoted only.
+        ("second install with its own /D", ["/D=" + OTHER_FOLDER], [r"/D=C:\Jinak\Plovatky"], r"C:\Jinak\Plovatky"),
     ]
 
     def test_reinstall_keeps_the_entrys_folder(self):
@@ -416,6 +417,7 @@ class QuietUninstallCommand(InstallCase):
 
     def test_exit_code_is_the_result(self):
         self.install()
+        temp_before = self.temp_leftovers()
         saver = self.start_installed_saver()
         before = self.snapshot()
         self.assertEqual(self.run_stored_quiet_command(), EXIT_FAILED, "while the saver runs")
@@ -434,6 +436,8 @@ class QuietUninstallCommand(InstallCase):
         # its folder: they go a moment after it has ended.
         self.assertTrue(poll(lambda: self.program_dir() is None, 20, interval=0.2),
                         "the program folder is still there: %s" % self.program_dir())
+        self.assertTrue(poll(lambda: self.temp_leftovers() == temp_before, 20, interval=0.2),
+                        "left in the temporary folder: %s" % self.temp_leftovers())
         self.assertFalse(any("plovatky" in item.lower() for item in self.pending()),
                          "something of ours waits for a restart: %s" % self.pending())
 
