@@ -22,6 +22,7 @@ Unicode true
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "nsDialogs.nsh"
+!include "x64.nsh"
 
 !define PRODUCT "Plovatky"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Plovatky"
@@ -52,6 +53,8 @@ Unicode true
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Plovatky"
+; Installing again goes to the folder of the installed copy (an explicit /D still wins).
+InstallDirRegKey HKLM "${UNINST_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ; No modification times of the build's files in the installer: the same sources give the
@@ -83,6 +86,7 @@ Var OldSaverSet
 Var OldActive
 Var OldActiveSet
 Var DesktopWritten
+Var Uninstalled    ; uninstaller: 1 once everything but its own file is removed
 
 ; MUI gives every page the subcaption " ", which Windows shows as a trailing space in the
 ; window title; each page puts back the plain caption when it is shown.
@@ -123,8 +127,10 @@ VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${COPYRIGHT}"
 !macro ForEachEntryValue MACRO
   !insertmacro ${MACRO} Str "DisplayName" "${PRODUCT}"
   !insertmacro ${MACRO} Str "DisplayIcon" "$Target"
+  !insertmacro ${MACRO} Str "InstallLocation" "$INSTDIR"
   !insertmacro ${MACRO} Str "UninstallString" '"$INSTDIR\uninstall.exe"'
-  !insertmacro ${MACRO} Str "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; Runs in place (_?=), so that its exit code is the result, not that of a start of a copy.
+  !insertmacro ${MACRO} Str "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   !insertmacro ${MACRO} Str "Publisher" "${PUBLISHER}"
   !insertmacro ${MACRO} Str "DisplayVersion" "${VERSION}"
   !insertmacro ${MACRO} DWORD "EstimatedSize" "$3"
@@ -145,9 +151,27 @@ VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${COPYRIGHT}"
 
 ; NamesOurFile: $0 = 1 when the path $1 names the file $Target in any spelling the system's
 ; settings page or a tool may have stored: long or 8.3, any case (NSIS compares strings
-; without case), in quotes, in the \??\ form of the restart list, or with %SystemRoot%.
-; Uses $1 to $4.
+; without case), in quotes, in the \??\ form of the restart list, with %SystemRoot%, with
+; forward slashes, . or .. segments or trailing spaces, or as a bare name that the system
+; finds as ours. Uses $1 to $4.
 !macro NamesOurFileFunction UN
+; A bare name in $1 becomes the file the system would start by it: the first one in System32
+; (the real one, not the 32-bit view), System and the Windows folder; "" when there is none.
+Function ${UN}ResolveBareName
+  System::Call 'shlwapi::StrPBrkW(w r1, w "\/:") i .r2'
+  ${If} $2 <> 0
+    Return
+  ${EndIf}
+  ${DisableX64FSRedirection}
+  System::Call 'kernel32::SearchPathW(w "$SYSDIR;$WINDIR\System;$WINDIR", w r1, i 0, i ${NSIS_MAX_STRLEN}, w .r2, i 0) i .r3'
+  ${EnableX64FSRedirection}
+  ${If} $3 = 0
+    StrCpy $1 ""
+  ${Else}
+    StrCpy $1 $2
+  ${EndIf}
+FunctionEnd
+
 Function ${UN}NamesOurFile
   StrCpy $0 0
   StrCpy $2 $1 1
@@ -164,8 +188,14 @@ Function ${UN}NamesOurFile
     StrCpy $1 $1 "" 4
   ${EndIf}
   ExpandEnvStrings $1 $1
+  Call ${UN}ResolveBareName
   ${If} $1 == ""
     Return
+  ${EndIf}
+  ; The full path undoes /, ., .. and trailing spaces as the system does when it opens it.
+  System::Call 'kernel32::GetFullPathNameW(w r1, i ${NSIS_MAX_STRLEN}, w .r2, i 0) i .r3'
+  ${If} $3 <> 0
+    StrCpy $1 $2
   ${EndIf}
   ; The long form of both, while the file exists; the short form of ours for when it does not.
   System::Call 'kernel32::GetLongPathNameW(w r1, w .r2, i ${NSIS_MAX_STRLEN}) i .r3'
@@ -622,12 +652,36 @@ SectionEnd
 !insertmacro RequireSaverClosedFunction "un."
 !insertmacro ScreenSaverActiveFunction "un."
 
-; The uninstaller runs as a copy of itself in a folder of its own in the temporary folder
-; (so that it can delete the original); NSIS leaves that copy for the next restart to delete.
-; A hidden command removes the copy and its folder once this process has ended: a chain of
-; tries a second apart, as Wine's cmd runs no compound command inside a loop. Names relative
-; to the temporary folder keep the line within NSIS's string length.
-!define TEMPORARY_COPY_TRIES 8
+; Started plainly, the uninstaller runs as a copy of itself in a folder of its own in the
+; temporary folder (so that it can delete the original); NSIS leaves that copy for the next
+; restart to delete. Run in place (_?=, as the quiet command does, so that its exit code is
+; the result) it cannot delete its own file, which it keeps open while it runs. Either way a
+; hidden command removes what is left once this process has ended.
+
+; Starts that command: it deletes the file $2\$4 and the folder $2, both relative to the
+; folder $1, in a chain of tries a second apart, as Wine's cmd runs no compound command inside
+; a loop. Relative names keep the line within NSIS's string length.
+!define LEFTOVER_TRIES 8
+Function un.RemoveAfterExit
+  StrCpy $3 ""
+  ${For} $6 1 ${LEFTOVER_TRIES}
+    StrCpy $3 '$3ping -n 2 127.0.0.1 >nul & del /q "$2\$4" 2>nul & rmdir "$2" 2>nul & '
+  ${Next}
+  StrCpy $3 '"$SYSDIR\cmd.exe" /d /q /c $3exit'
+  ; STARTUPINFOW (68 bytes, only its size set) and PROCESS_INFORMATION (16 bytes).
+  System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0) i .r4'
+  System::Call '*(i 0, i 0, i 0, i 0) i .r5'
+  System::Call 'kernel32::CreateProcessW(i 0, w r3, i 0, i 0, i 0, i ${CREATE_NO_WINDOW}, i 0, w "$1\", i r4, i r5) i .r0'
+  ${If} $0 != 0
+    System::Call '*$5(i .r6, i .r7)'
+    System::Call 'kernel32::CloseHandle(i r6)'
+    System::Call 'kernel32::CloseHandle(i r7)'
+  ${EndIf}
+  System::Free $4
+  System::Free $5
+FunctionEnd
+
+; The copy in the temporary folder, when this is it.
 Function un.RemoveTemporaryCopy
   ${GetParent} $EXEDIR $0
   GetFullPathName $0 $0
@@ -639,22 +693,21 @@ Function un.RemoveTemporaryCopy
   ${OrIf} $3 != "~nsu"
     Return
   ${EndIf}
-  StrCpy $3 ""
-  ${For} $6 1 ${TEMPORARY_COPY_TRIES}
-    StrCpy $3 "$3ping -n 2 127.0.0.1 >nul & del /q $2\$4 2>nul & rmdir $2 2>nul & "
-  ${Next}
-  StrCpy $3 '"$SYSDIR\cmd.exe" /d /q /c $3exit'
-  ; STARTUPINFOW (68 bytes, only its size set) and PROCESS_INFORMATION (16 bytes).
-  System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0) i .r4'
-  System::Call '*(i 0, i 0, i 0, i 0) i .r5'
-  System::Call 'kernel32::CreateProcessW(i 0, w r3, i 0, i 0, i 0, i ${CREATE_NO_WINDOW}, i 0, w "$TEMP", i r4, i r5) i .r0'
-  ${If} $0 != 0
-    System::Call '*$5(i .r6, i .r7)'
-    System::Call 'kernel32::CloseHandle(i r6)'
-    System::Call 'kernel32::CloseHandle(i r7)'
+  Call un.RemoveAfterExit
+FunctionEnd
+
+; The uninstaller run in place and the program folder, once everything else is removed.
+Function un.RemoveInPlaceUninstaller
+  GetFullPathName $0 $EXEDIR
+  GetFullPathName $1 $INSTDIR
+  ${If} $Uninstalled != 1
+  ${OrIf} $0 != $1
+    Return
   ${EndIf}
-  System::Free $4
-  System::Free $5
+  ${GetParent} $1 $1
+  ${GetFileName} $INSTDIR $2
+  ${GetFileName} $EXEPATH $4
+  Call un.RemoveAfterExit
 FunctionEnd
 
 Function un.onInit
@@ -664,11 +717,13 @@ FunctionEnd
 
 Function un.onGUIEnd
   Call un.RemoveTemporaryCopy
+  Call un.RemoveInPlaceUninstaller
 FunctionEnd
 
 Function un.onUninstSuccess
   ${If} ${Silent}
     Call un.RemoveTemporaryCopy
+    Call un.RemoveInPlaceUninstaller
   ${EndIf}
 FunctionEnd
 
@@ -726,4 +781,5 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   ; Last, so that the entry disappears only when everything else is done.
   DeleteRegKey HKLM "${UNINST_KEY}"
+  StrCpy $Uninstalled 1
 SectionEnd

@@ -18,6 +18,9 @@ UNINSTALL_ROOT = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 UNINSTALL_KEY = UNINSTALL_ROOT + r"\Plovatky"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 OTHER_SAVER = r"C:\windows\system32\jiny.scr"
+# A file of our name where a bare name is looked for before the Windows folder.
+NAMESAKE = r"C:\windows\system32\plovatky.scr"
+OTHER_FOLDER = r"C:\Jinde\Plovatky"
 OTHER_SETTINGS_KEY = r"HKCU\ScreenSaver.Jiny"
 SESSION_MANAGER_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager"
 PENDING = "PendingFileRenameOperations"
@@ -332,7 +335,7 @@ class SilentInstall(InstallCase):
             "DisplayName": "Plovatky",
             "DisplayIcon": INSTALLED,
             "UninstallString": '"%s"' % UNINSTALLER,
-            "QuietUninstallString": '"%s" /S' % UNINSTALLER,
+            "QuietUninstallString": '"%s" /S _?=%s' % (UNINSTALLER, PROGRAM_DIR),
             "Publisher": "Autoři spořiče Plovatky",
             "DisplayVersion": VERSION,
             "EstimatedSize": size_kb,
@@ -371,6 +374,74 @@ class Reinstall(InstallCase):
         self.assertEqual(self.chosen_saver(), (INSTALLED, "1"))
 
 
+class InstallFolder(InstallCase):
+    """Installing again goes where the entry says the saver is installed, unless told otherwise."""
+
+    # name, first install's arguments, second install's, where the second one's uninstaller is
+    CASES = [
+        ("second install without /D", ["/D=" + OTHER_FOLDER], [], OTHER_FOLDER),
+        # A path without spaces: wine quotes an argument with one, and NSIS takes /D= unquoted only.
+        ("second install with its own /D", ["/D=" + OTHER_FOLDER], [r"/D=C:\Jinak\Plovatky"], r"C:\Jinak\Plovatky"),
+    ]
+
+    def test_reinstall_keeps_the_entrys_folder(self):
+        for name, first, second, folder in self.CASES:
+            with self.subTest(name):
+                self.fresh()
+                self.install(*first)
+                self.install(*second)
+                uninstaller = folder + r"\uninstall.exe"
+                entry = self.values(UNINSTALL_KEY)
+                self.assertEqual(entry.get("UninstallString"), '"%s"' % uninstaller)
+                self.assertTrue(os.path.exists(self.path(uninstaller)), "%s is missing" % uninstaller)
+                if not second:
+                    self.assertFalse(os.path.exists(self.path(PROGRAM_DIR)), "%s was made" % PROGRAM_DIR)
+
+                self.assertEqual(self.wine.run([uninstaller, "/S"]), 0, "the uninstaller's exit code")
+                self.assertTrue(poll(lambda: not self.wine.programs(), 30), "the uninstaller still runs")
+                self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+                self.assertFalse(os.path.exists(self.path(INSTALLED)), "the saver file is still there")
+                self.assertFalse(os.path.exists(self.path(folder)), "%s is still there" % folder)
+                if not second:
+                    self.assertFalse(os.path.exists(self.path(PROGRAM_DIR)), "%s is there" % PROGRAM_DIR)
+
+
+class QuietUninstallCommand(InstallCase):
+    """The stored quiet command, run as a package manager runs it: its exit code is the result."""
+
+    def run_stored_quiet_command(self):
+        command = self.values(UNINSTALL_KEY)["QuietUninstallString"]
+        code, lines = self.h.helper("e2e-system", "run", command.encode("utf-8").hex(), 120000, timeout=150)
+        self.assertEqual(code, 0, "the stored command %r did not run: %s" % (command, lines))
+        return int([line for line in lines if line.startswith("exit ")][-1].split()[1])
+
+    def test_exit_code_is_the_result(self):
+        self.install()
+        temp_before = self.temp_leftovers()
+        saver = self.start_installed_saver()
+        before = self.snapshot()
+        self.assertEqual(self.run_stored_quiet_command(), EXIT_FAILED, "while the saver runs")
+        self.assertEqual(self.snapshot(), before)
+        self.wait_uninstaller_gone()
+        self.assertEqual(self.snapshot(), before, "changed after the command returned")
+        self.stop_saver(saver)
+
+        self.assertEqual(self.run_stored_quiet_command(), EXIT_DONE)
+        # All of it is done when the command returns...
+        self.assertEqual(self.ours_in_windows_folder(), [])
+        self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+        self.assertEqual(self.chosen_saver()[0], None)
+        self.assertEqual(self.saver_active(), 0, "the screen saver is still on")
+        # ...but the uninstaller's own file, which no process can delete while it runs, and
+        # its folder: they go a moment after it has ended.
+        self.assertTrue(poll(lambda: self.program_dir() is None, 20, interval=0.2),
+                        "the program folder is still there: %s" % self.program_dir())
+        self.assertTrue(poll(lambda: self.temp_leftovers() == temp_before, 20, interval=0.2),
+                        "left in the temporary folder: %s" % self.temp_leftovers())
+        self.assertFalse(any("plovatky" in item.lower() for item in self.pending()),
+                         "something of ours waits for a restart: %s" % self.pending())
+
+
 class SilentUninstall(InstallCase):
     # name, saver chosen after the install (None: ours stays), uninstaller arguments,
     # expected SCRNSAVE.EXE afterwards, settings key kept
@@ -383,6 +454,21 @@ class SilentUninstall(InstallCase):
         ("ours chosen by its 8.3 name", lambda c: c.short_name(INSTALLED), ["/S"], None, True),
         ("ours chosen by its 8.3 name in capitals", lambda c: c.short_name(INSTALLED).upper(), ["/S"], None, True),
         ("ours chosen in quotes", lambda c: '"%s"' % INSTALLED, ["/S"], None, True),
+        ("ours chosen by its bare name", lambda c: "plovatky.scr", ["/S"], None, True),
+        ("ours chosen by its bare 8.3 name in capitals",
+         lambda c: c.short_name(INSTALLED).split("\\")[-1].upper(), ["/S"], None, True),
+        ("ours chosen with forward slashes", lambda c: INSTALLED.replace("\\", "/"), ["/S"], None, True),
+        ("ours chosen through a . segment", lambda c: r"C:\windows\.\plovatky.scr", ["/S"], None, True),
+        ("ours chosen through a .. segment", lambda c: r"C:\windows\system32\..\plovatky.scr", ["/S"], None,
+         True),
+        ("ours chosen with a trailing space", lambda c: INSTALLED + " ", ["/S"], None, True),
+        ("another saver chosen by its bare name", lambda c: "jiny.scr", ["/S"], "jiny.scr", True),
+        ("our name in another folder", lambda c: NAMESAKE, ["/S"], NAMESAKE, True),
+        ("our name through .. in another folder", lambda c: r"C:\windows\..\plovatky.scr", ["/S"],
+         r"C:\windows\..\plovatky.scr", True),
+        # The system finds a bare name in System32 before the Windows folder.
+        ("bare name of a namesake found first", lambda c: (c.write_file(NAMESAKE, b"MZ namesake"), "plovatky.scr")[1],
+         ["/S"], "plovatky.scr", True),
         ("purge", None, ["/S", "/PURGE"], None, False),
     ]
 
@@ -407,6 +493,8 @@ class SilentUninstall(InstallCase):
                 self.assertEqual(self.chosen_saver()[0], saver_after)
                 if saver_after is None:
                     self.assertEqual(self.saver_active(), 0, "the screen saver is still on")
+                else:
+                    self.assertEqual(self.chosen_saver()[1], "1", "another saver's choice was turned off")
                 self.assertEqual(self.h.reg_dwords() is not None, settings_kept, "the settings key")
                 if settings_kept:
                     self.assertEqual(self.h.reg_dwords().get("count"), 5)

@@ -6,6 +6,9 @@
 //   e2e-system listen MS            a top-level window that waits for the broadcast of a change of
 //                                   the screen saver's state; prints "ready" once it listens, then
 //                                   "heard 1" and the state it reads then, or "heard 0" at the deadline
+//   e2e-system run CMDLINE-HEX MS   runs the command line exactly as given (CreateProcessW, as
+//                                   Programs and Features or a package manager runs a stored
+//                                   command), waits for that process and prints "exit N"
 // Exit 0 when the command worked (listen: when the change was heard).
 #include "helper_common.h"
 
@@ -60,6 +63,29 @@ int Listen(DWORD timeoutMs) {
     return heard ? 0 : 1;
 }
 
+int RunCommandLine(const std::wstring& commandLine, DWORD timeoutMs) {
+    std::wstring writable = commandLine;  // CreateProcessW may write into the line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("notstarted %lu\n", GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    const DWORD waited = WaitForSingleObject(process.hProcess, timeoutMs);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    if (waited != WAIT_OBJECT_0) {
+        std::printf("timeout\n");
+        return 1;
+    }
+    std::printf("exit %lu\n", code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +105,8 @@ int main(int argc, char** argv) {
         result = PrintActive();
     } else if (command == "listen" && argc > 2) {
         result = Listen(std::strtoul(argv[2], nullptr, 0));
+    } else if (command == "run" && argc > 3) {
+        result = RunCommandLine(Widen(e2e::FromHex(argv[2])), std::strtoul(argv[3], nullptr, 0));
     } else {
         std::printf("usage error\n");
     }
