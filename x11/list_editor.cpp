@@ -200,8 +200,11 @@ bool AddProgramLine(const std::string& text, const std::string& command, std::st
         return true;
     }
     // Inserted first in the list: only new bytes, the list's own lines as they were.
-    const bool headerAlone = programs.headerEnd >= 2 && text[programs.headerEnd - 1] == '\n' &&
-                             text[programs.headerEnd - 2] == '\\';
+    bool headerAlone = programs.headerEnd >= colon + 2 && text[programs.headerEnd - 1] == '\n' &&
+                       text[programs.headerEnd - 2] == '\\';
+    for (std::size_t at = colon; headerAlone && at < programs.headerEnd - 2; ++at) {
+        headerAlone = text[at] == ' ' || text[at] == '\t';  // nothing but the name on its line
+    }
     if (headerAlone) {
         edited = text.substr(0, programs.headerEnd) + entryLine + text.substr(programs.headerEnd);
     } else {
