@@ -165,3 +165,127 @@ def private_copy_of_program(folder):
 
 def temp_dir(prefix):
     return tempfile.mkdtemp(prefix="plovatky-x11-" + prefix + "-")
+
+
+def as_nobody(argv, home, display):
+    return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "env", "-i",
+            "HOME=" + home, "DISPLAY=" + display, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"] + argv
+
+
+def processes_of(program):
+    """The pids of processes running this very file: ours and no one else's."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            if os.readlink("/proc/%s/exe" % name) == program:
+                found.append(int(name))
+        except OSError:
+            pass
+    return found
+
+
+def process_environ(pid):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return dict(kv.split(b"=", 1) for kv in f.read().split(b"\0") if b"=" in kv)
+    except OSError:
+        return {}
+
+
+def process_args(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().split(b"\0")[:-1]
+    except OSError:
+        return []
+
+
+def descendants(pid):
+    """pid and every process below it, from /proc."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(name))
+            except (OSError, ValueError, IndexError):
+                pass
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(children.get(p, []))
+    return found
+
+
+class Daemon:
+    """Debian's xscreensaver run as the unprivileged user, with a HOME of its own, on a display
+    of this test; the program copied where that user can run it."""
+
+    def __init__(self, display, prefix):
+        self.display = display
+        self.folder = temp_dir(prefix)
+        self.program = private_copy_of_program(os.path.join(self.folder))
+        self.home = os.path.join(self.folder, "home")
+        os.mkdir(self.home, 0o700)
+        os.chown(self.home, NOBODY, NOBODY)
+        self.log = os.path.join(self.folder, "xscreensaver.log")
+        self.process = None
+        self.others = []
+
+    def write_settings(self, text):
+        path = os.path.join(self.home, ".xscreensaver")
+        with open(path, "wb") as f:
+            f.write(text)
+        os.chown(path, NOBODY, NOBODY)
+
+    def read_settings(self):
+        with open(os.path.join(self.home, ".xscreensaver"), "rb") as f:
+            return f.read()
+
+    def run_as_user(self, argv, timeout=20):
+        return subprocess.run(as_nobody(argv, self.home, self.display), capture_output=True, timeout=timeout)
+
+    def start(self):
+        log = open(self.log, "wb")
+        self.process = subprocess.Popen(as_nobody(["xscreensaver", "-no-splash"], self.home, self.display),
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                        cwd=self.home)
+        log.close()
+        ready = wait_until(lambda: self.command("-version").returncode == 0, 15, 0.2)
+        if not ready:
+            raise RuntimeError("the daemon did not answer: " + self.read_log())
+
+    def start_beside(self, argv):
+        """Another program of the user's (the settings program) beside the daemon."""
+        p = subprocess.Popen(as_nobody(argv, self.home, self.display), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True, cwd=self.home)
+        self.others.append(p)
+        return p
+
+    def command(self, *args):
+        return self.run_as_user(["xscreensaver-command"] + list(args))
+
+    def read_log(self):
+        with open(self.log, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        for p in self.others:
+            stop(p)
+        if self.process is not None and self.process.poll() is None:
+            self.command("-exit")
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+        stop(self.process)
+        for pid in processes_of(self.program):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        shutil.rmtree(self.folder, ignore_errors=True)
