@@ -12,8 +12,9 @@ import x11_harness as h
 class Helper:
     """A window made by the test, resized and destroyed on command."""
 
-    def __init__(self, env, width, height):
-        self.process = h.start([h.TEST_WINDOW, str(width), str(height)], env, stdin=subprocess.PIPE)
+    def __init__(self, env, width, height, x=0, y=0):
+        self.process = h.start([h.TEST_WINDOW, str(width), str(height), str(x), str(y)], env,
+                               stdin=subprocess.PIPE)
         self.id = self.process.stdout.readline().decode().strip()
 
     def command(self, text):
@@ -60,8 +61,8 @@ class GivenWindow(unittest.TestCase):
         self.assertTrue(h.wait_until(lambda: [p for p in lit(self.env, self.helper.id) if p[0] + p[1] > 90], 10))
         self.assertTrue(self.helper.command("resize 640 480"))
         # A new world for the new size: one bubble, just entered at the top-left.
-        after = lit(self.env, self.helper.id)
-        self.assertTrue(after)
+        after = h.wait_until(lambda: lit(self.env, self.helper.id), 2)
+        self.assertTrue(after, "nothing drawn after the new size")
         self.assertTrue(all(x < 50 and y < 50 for x, y in after), "the old world is still shown: %s" % after[:5])
         # It fills the new size: a bubble goes on to the right beyond the old width.
         self.assertIsNone(self.saver.poll())
@@ -78,6 +79,20 @@ class GivenWindow(unittest.TestCase):
     def is_caption(self, point):
         r, g, b = h.pixel(h.screenshot(self.env, self.helper.id), *point)
         return r > 100 and g > 100 and b < r - 30
+
+    def test_uncovered_parts_are_painted_again(self):
+        # The preview's caption never changes, so only the repaint on Expose can bring it back.
+        self.assertTrue(self.helper.command("resize 150 110"))
+        self.start_saver("-count", "0")
+        caption = (0, 90, 150, 110)
+        self.assertTrue(h.wait_until(lambda: lit(self.env, self.helper.id, caption), 3), "no caption")
+        cover = Helper(self.env, 150, 40, 0, 80)
+        try:
+            self.assertEqual(h.lit_pixels(h.screenshot(self.env, geometry="150x30+0+80"), (0, 10, 150, 30)), [])
+        finally:
+            cover.close()
+        self.assertTrue(h.wait_until(lambda: lit(self.env, self.helper.id, caption), 1),
+                        "the caption did not come back after the window was uncovered")
 
     def test_destroyed_at_once(self):
         self.start_saver()
