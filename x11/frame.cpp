@@ -39,6 +39,13 @@ bool Intersect(const XRectangle& a, const XRectangle& b) {
            b.y < a.y + a.height;
 }
 
+XRectangle Union(const XRectangle& a, const XRectangle& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return {static_cast<short>(left), static_cast<short>(top), static_cast<unsigned short>(right - left),
+            static_cast<unsigned short>(bottom - top)};
+}
+
 int DrawnSlotCount(const sim::World& w) {
     return std::clamp(w.spawnedCount, 0, sim::slotCount);
 }
@@ -53,8 +60,16 @@ int GatherChanges(Frame& f, const BubbleLook (&looks)[sim::slotCount], const sim
     }
     for (int k = 0; k < sim::slotCount; ++k) {
         if (SameLook(looks[k], f.shown[k])) continue;
-        if (f.shown[k].box.width != 0) f.changed[n++] = f.shown[k].box;
-        if (looks[k].box.width != 0) f.changed[n++] = looks[k].box;
+        const XRectangle& was = f.shown[k].box;
+        const XRectangle& is = looks[k].box;
+        // A bubble moves a pixel a tick: where it was and where it is make one box, and the
+        // server clips and copies half as many.
+        if (Intersect(was, is)) {
+            f.changed[n++] = Union(was, is);
+            continue;
+        }
+        if (was.width != 0) f.changed[n++] = was;
+        if (is.width != 0) f.changed[n++] = is;
     }
     // The texts' boxes lie in the window; only the frame's part of them is drawn.
     for (int i = 0; i < n; ++i) {
@@ -77,8 +92,12 @@ bool TouchesChanges(const XRectangle& box, const XRectangle* changed, int n) {
 // that reach into one are drawn over it in slot order, clipped to the changed boxes.
 void DrawChanges(Frame& f, const BubbleLook (&looks)[sim::slotCount], int drawn, int n) {
     XSetClipRectangles(f.display, f.drawGc, 0, 0, f.changed, n, Unsorted);
-    XCopyArea(f.display, f.layer, f.back, f.drawGc, 0, 0, static_cast<unsigned>(f.frameWidth),
-              static_cast<unsigned>(f.frameHeight), 0, 0);
+    if (TextsShown(f.texts)) {
+        XCopyArea(f.display, f.layer, f.back, f.drawGc, 0, 0, static_cast<unsigned>(f.frameWidth),
+                  static_cast<unsigned>(f.frameHeight), 0, 0);
+    } else {
+        XFillRectangles(f.display, f.back, f.copyGc, f.changed, n);  // the layer is all black
+    }
     for (int k = 0; k < drawn; ++k) {
         const BubbleLook& b = looks[k];
         if (!TouchesChanges(b.box, f.changed, n)) continue;

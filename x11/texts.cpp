@@ -106,6 +106,13 @@ int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
         b[31].lastOverlap, w.stuckCount, static_cast<int>(w.elapsedMinutes));
 }
 
+bool TextsShown(const Texts& t) {
+    for (const XRectangle& b : t.boxes) {
+        if (b.width != 0) return true;
+    }
+    return false;
+}
+
 bool OpenTexts(Texts& t, Display* d, Visual* visual, Colormap colormap) {
     t.display = d;
     t.visual = visual;

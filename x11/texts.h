@@ -45,5 +45,8 @@ void AttachTextLayer(Texts& t, Pixmap layer, int width, int height);
 // returns how many. fps is null when the frame rate is not shown.
 int UpdateTexts(Texts& t, Pixmap layer, GC blackGc, const sim::World& w, const char* fps, XRectangle* changed);
 
+// Whether the layer holds any text, or is all black.
+bool TextsShown(const Texts& t);
+
 // The test overlay's four lines, as the Windows program formats them.
 int FormatTestOverlay(const sim::World& w, char* out, std::size_t size);

@@ -3,6 +3,7 @@ the glint from the art at its place, and nothing else on the screen (no trails),
 hundreds of ticks drawn as changed parts only."""
 import json
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -130,3 +131,26 @@ class Picture(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class NoAllocationWhileRunning(unittest.TestCase):
+    def test_ticks_allocate_nothing(self):
+        # The same run, short and long: the allocations belong to the start, none to a frame.
+        # Xlib alone allocates now and then: the reply of the round trip it makes every 65536
+        # requests to keep its sequence numbers, a few allocations per several hundred frames.
+        counts = {}
+        server = h.XServer("1024x768")
+        try:
+            for ticks in (300, 3000):
+                out = os.path.join(h.temp_dir("alloc"), "count")
+                env = server.env(LD_PRELOAD=os.environ["PLOVATKY_COUNT_ALLOCATIONS"], PLOVATKY_ALLOCATIONS=out)
+                result = h.run([h.PROGRAM, "-root", "-seed", "8", "-diameter", "20", "-flashes", "5",
+                                "-trace-ticks", str(ticks)], env, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(out) as f:
+                    counts[ticks] = int(f.read())
+                shutil.rmtree(os.path.dirname(out), ignore_errors=True)
+        finally:
+            server.close()
+        self.assertGreater(counts[300], 0, "the counter counted nothing")
+        self.assertLess((counts[3000] - counts[300]) * 100, 3000 - 300, counts)
