@@ -70,7 +70,7 @@ def main():
     p.add_argument("--native", required=True)
     p.add_argument("--out", required=True)
     p.add_argument("--rounds", type=int, default=5)
-    p.add_argument("--seconds", type=float, default=10)
+    p.add_argument("--seconds", type=float, default=20)
     # With diameter 10 a bubble enters about every 21 ticks: all 32 are in play after ~35 s.
     p.add_argument("--warmup", type=float, default=45)
     p.add_argument("--diameter", type=int, default=10)
