@@ -72,6 +72,36 @@ class Package(unittest.TestCase):
         finally:
             shutil.rmtree(out, ignore_errors=True)
 
+    def test_same_bytes_from_another_folder(self):
+        # The sources as a clone holds them, at two other paths with other file times, built
+        # as scripts/package builds: the same package.
+        work = h.temp_dir("clones")
+        try:
+            files = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others",
+                                    "--exclude-standard"], capture_output=True, check=True).stdout.split(b"\0")
+            stamp = subprocess.run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"], capture_output=True,
+                                   text=True, check=True).stdout.strip()
+            debs = []
+            for i, where in enumerate(["one/clone", "another/clone/deeper"]):
+                copy = os.path.join(work, where)
+                for name in filter(None, (f.decode() for f in files)):
+                    source = os.path.join(SOURCE, name)
+                    if os.path.isfile(source):
+                        os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
+                        shutil.copy2(source, os.path.join(copy, name))
+                        os.utime(os.path.join(copy, name), (1e9 + i * 1e6, 1e9 + i * 1e6))
+                out = subprocess.run([os.path.join(copy, "x11/package/build_deb.sh"), copy,
+                                      os.path.join(work, "build%d" % i), os.path.join(work, "deb%d" % i)],
+                                     capture_output=True, text=True, timeout=600,
+                                     env=dict(os.environ, SOURCE_DATE_EPOCH=stamp))
+                self.assertEqual(out.returncode, 0, out.stderr)
+                debs.append(out.stdout.strip())
+            self.assertEqual(os.path.basename(debs[0]), os.path.basename(debs[1]))
+            with open(debs[0], "rb") as a, open(debs[1], "rb") as b:
+                self.assertEqual(a.read(), b.read(), "the package differs between two folders")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
     def test_runs_from_a_scratch_root(self):
         root = h.temp_dir("root")
         server = h.XServer("640x480")

@@ -133,6 +133,7 @@ if __name__ == "__main__":
     unittest.main()
 
 
+@unittest.skipIf(os.environ.get("PLOVATKY_SANITIZED"), "the sanitizers' allocator comes first")
 class NoAllocationWhileRunning(unittest.TestCase):
     def test_ticks_allocate_nothing(self):
         # The same run, short and long: the allocations belong to the start, none to a frame.
