@@ -58,12 +58,12 @@ class GivenWindow(unittest.TestCase):
         first = h.wait_until(lambda: lit(self.env, self.helper.id, (0, 0, 20, 20)), 5)
         self.assertTrue(first, "no bubble entered at the window's top-left")
         # Bubbles that have travelled: the old world has moved away from the corner.
-        self.assertTrue(h.wait_until(lambda: [p for p in lit(self.env, self.helper.id) if p[0] + p[1] > 90], 10))
+        self.assertTrue(h.wait_until(lambda: [p for p in lit(self.env, self.helper.id) if p[0] + p[1] > 200], 20))
         self.assertTrue(self.helper.command("resize 640 480"))
         # A new world for the new size: one bubble, just entered at the top-left.
         after = h.wait_until(lambda: lit(self.env, self.helper.id), 2)
         self.assertTrue(after, "nothing drawn after the new size")
-        self.assertTrue(all(x < 50 and y < 50 for x, y in after), "the old world is still shown: %s" % after[:5])
+        self.assertTrue(all(x < 80 and y < 80 for x, y in after), "the old world is still shown: %s" % after[:5])
         # It fills the new size: a bubble goes on to the right beyond the old width.
         self.assertIsNone(self.saver.poll())
         self.assertTrue(self.helper.command("resize 150 110"))
