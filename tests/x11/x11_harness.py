@@ -1,0 +1,291 @@
+"""What the X11 tests share: a private X server, the program and the trace tool as processes,
+screenshots as RGB bytes, and polls with deadlines. Every test owns what it starts and ends
+only that, by process id."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+PROGRAM = os.environ.get("PLOVATKY_X11", "")
+TRACE = os.environ.get("PLOVATKY_TRACE", "")
+TEST_WINDOW = os.environ.get("PLOVATKY_TEST_WINDOW", "")
+SHOTS = os.environ.get("PLOVATKY_SHOTS", "")
+NOBODY = 65534
+
+
+def wait_until(predicate, seconds, step=0.05):
+    """Polls predicate until it gives something true or the deadline passes; returns its last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(step)
+
+
+def stop(process, sig=signal.SIGTERM, grace=5):
+    """Ends a process of ours (and its group) if it still runs, and closes its pipes."""
+    if process is None:
+        return
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, sig)
+            process.wait(grace)
+        except ProcessLookupError:
+            pass
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait(5)
+    for pipe in (process.stdin, process.stdout, process.stderr):
+        if pipe is not None:
+            pipe.close()
+
+
+class XServer:
+    """An Xvfb (or a Xephyr inside another server) that picks its own display number."""
+
+    def __init__(self, size="1024x768", extra=(), command=None, env=None):
+        read, write = os.pipe()
+        argv = command or ["Xvfb", "-screen", "0", size + "x24"]
+        argv = argv + ["-displayfd", str(write), "-nolisten", "tcp", "-noreset"] + list(extra)
+        self.process = subprocess.Popen(argv, pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True, env=env)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            stop(self.process)
+            raise RuntimeError("the X server did not start: " + " ".join(argv))
+        self.display = ":" + number.decode().strip()
+
+    def env(self, **more):
+        env = dict(os.environ)
+        env.pop("XSCREENSAVER_WINDOW", None)
+        env["DISPLAY"] = self.display
+        env.update(more)
+        return env
+
+    def close(self):
+        stop(self.process)
+
+
+def run(argv, env, timeout=60, stdin=None):
+    return subprocess.run(argv, env=env, timeout=timeout, capture_output=True, input=stdin)
+
+
+def start(argv, env, **kw):
+    kw.setdefault("stdout", subprocess.PIPE)
+    kw.setdefault("stderr", subprocess.PIPE)
+    return subprocess.Popen(argv, env=env, start_new_session=True, **kw)
+
+
+def trace(*args):
+    result = subprocess.run([TRACE] + [str(a) for a in args], capture_output=True, timeout=120, check=True)
+    return result.stdout
+
+
+def screenshot(env, window="root", geometry=None):
+    """(width, height, RGB bytes) of a window or a part of the root."""
+    argv = ["import", "-window", window]
+    if geometry:
+        argv += ["-crop", geometry, "+repage"]
+    argv += ["-depth", "8", "ppm:-"]
+    data = subprocess.run(argv, env=env, capture_output=True, timeout=60, check=True).stdout
+    return parse_ppm(data)
+
+
+def parse_ppm(data):
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:at + 1 + width * height * 3]
+
+
+def pixel(shot, x, y):
+    width, _, rgb = shot
+    i = (y * width + x) * 3
+    return rgb[i], rgb[i + 1], rgb[i + 2]
+
+
+def lit_pixels(shot, box=None):
+    """The non-black pixels as (x, y), within box (left, top, right, bottom) when given."""
+    width, height, rgb = shot
+    left, top, right, bottom = box or (0, 0, width, height)
+    found = []
+    for y in range(max(top, 0), min(bottom, height)):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        for x in range(max(left, 0), min(right, width)):
+            if row[3 * x] or row[3 * x + 1] or row[3 * x + 2]:
+                found.append((x, y))
+    return found
+
+
+def save_shot(env, name, window="root"):
+    """A PNG for people to look at, under the build's shots folder; its path."""
+    if not SHOTS:
+        return None
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, name)
+    subprocess.run(["import", "-window", window, path], env=env, timeout=60, check=True)
+    return path
+
+
+def parse_trace_line(line):
+    """The numbers of one trace line: the counters by name and the slots as lists of 14."""
+    import json
+    return json.loads(line)
+
+
+def private_copy_of_program(folder):
+    """The program copied where the unprivileged user can run it."""
+    os.chmod(folder, 0o755)
+    path = os.path.join(folder, "plovatky")
+    shutil.copy(PROGRAM, path)
+    os.chmod(path, 0o755)
+    return path
+
+
+def temp_dir(prefix):
+    return tempfile.mkdtemp(prefix="plovatky-x11-" + prefix + "-")
+
+
+def as_nobody(argv, home, display):
+    return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "env", "-i",
+            "HOME=" + home, "DISPLAY=" + display, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"] + argv
+
+
+def processes_of(program):
+    """The pids of processes running this very file: ours and no one else's."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            if os.readlink("/proc/%s/exe" % name) == program:
+                found.append(int(name))
+        except OSError:
+            pass
+    return found
+
+
+def process_environ(pid):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return dict(kv.split(b"=", 1) for kv in f.read().split(b"\0") if b"=" in kv)
+    except OSError:
+        return {}
+
+
+def process_args(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().split(b"\0")[:-1]
+    except OSError:
+        return []
+
+
+def descendants(pid):
+    """pid and every process below it, from /proc."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(name))
+            except (OSError, ValueError, IndexError):
+                pass
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(children.get(p, []))
+    return found
+
+
+class Daemon:
+    """Debian's xscreensaver run as the unprivileged user, with a HOME of its own, on a display
+    of this test; the program copied where that user can run it."""
+
+    def __init__(self, display, prefix):
+        self.display = display
+        self.folder = temp_dir(prefix)
+        self.program = private_copy_of_program(os.path.join(self.folder))
+        self.home = os.path.join(self.folder, "home")
+        os.mkdir(self.home, 0o700)
+        os.chown(self.home, NOBODY, NOBODY)
+        self.log = os.path.join(self.folder, "xscreensaver.log")
+        self.process = None
+        self.others = []
+
+    def write_settings(self, text):
+        path = os.path.join(self.home, ".xscreensaver")
+        with open(path, "wb") as f:
+            f.write(text)
+        os.chown(path, NOBODY, NOBODY)
+
+    def read_settings(self):
+        with open(os.path.join(self.home, ".xscreensaver"), "rb") as f:
+            return f.read()
+
+    def run_as_user(self, argv, timeout=20):
+        return subprocess.run(as_nobody(argv, self.home, self.display), capture_output=True, timeout=timeout)
+
+    def start(self):
+        log = open(self.log, "wb")
+        self.process = subprocess.Popen(as_nobody(["xscreensaver", "-no-splash"], self.home, self.display),
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                        cwd=self.home)
+        log.close()
+        ready = wait_until(lambda: self.command("-version").returncode == 0, 15, 0.2)
+        if not ready:
+            raise RuntimeError("the daemon did not answer: " + self.read_log())
+
+    def start_beside(self, argv):
+        """Another program of the user's (the settings program) beside the daemon."""
+        p = subprocess.Popen(as_nobody(argv, self.home, self.display), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True, cwd=self.home)
+        self.others.append(p)
+        return p
+
+    def command(self, *args):
+        return self.run_as_user(["xscreensaver-command"] + list(args))
+
+    def read_log(self):
+        with open(self.log, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        for p in self.others:
+            stop(p)
+        if self.process is not None and self.process.poll() is None:
+            self.command("-exit")
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+        stop(self.process)
+        for pid in processes_of(self.program):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        shutil.rmtree(self.folder, ignore_errors=True)

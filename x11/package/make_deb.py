@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Makes plovatky_<VERSION>_<arch>.deb from a built native tree: installed under /usr into a
+staging folder, the man page compressed, the dependencies from the program's libraries, and
+every file's owner, mode and time fixed, so that the same commit gives the same bytes.
+  make_deb.py --build BUILD_DIR --version V --source SOURCE_DIR --out OUT_DIR
+The time is $SOURCE_DATE_EPOCH, else the last commit's. Prints the package's path."""
+import argparse
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAM = "usr/libexec/xscreensaver/plovatky"
+MAN = "usr/share/man/man6/plovatky.6"
+DESCRIPTION = """\
+Description: coloured bubbles drifting over a black screen (XScreenSaver hack)
+ Up to 32 coloured bubbles, each a thin circle with a white glint, enter one
+ after another at the top-left corner, glide, bounce off the edges, dodge each
+ other and may flash white after a dodge. The same saver as the Windows
+ program Plovatky, for XScreenSaver; plovatky -add-to-xscreensaver adds it to
+ the list in ~/.xscreensaver.
+"""
+
+
+def epoch(source):
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    out = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"], capture_output=True, text=True)
+    return int(out.stdout.strip()) if out.returncode == 0 and out.stdout.strip() else 315532800
+
+
+def install(build, root):
+    env = dict(os.environ, DESTDIR=root)
+    subprocess.run(["cmake", "--install", build, "--prefix", "/usr", "--strip"], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    # Man pages go compressed, with no name or time in the gzip header.
+    page = os.path.join(root, MAN)
+    with open(page, "rb") as f:
+        text = f.read()
+    with open(page + ".gz", "wb") as raw:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=raw, mtime=0, compresslevel=9) as z:
+            z.write(text)
+    os.remove(page)
+
+
+def shlib_depends(root):
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "debian"))
+        with open(os.path.join(work, "debian", "control"), "w") as f:
+            f.write("Source: plovatky\n\nPackage: plovatky\nArchitecture: any\n")
+        out = subprocess.run(["dpkg-shlibdeps", "-O", os.path.join(root, PROGRAM)], cwd=work, check=True,
+                             capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if line.startswith("shlibs:Depends="):
+            return line.split("=", 1)[1]
+    raise SystemExit("make_deb: dpkg-shlibdeps gave no dependencies")
+
+
+def installed_size(root):
+    total = 0
+    for folder, _, files in os.walk(root):
+        for name in files:
+            total += (os.lstat(os.path.join(folder, name)).st_size + 1023) // 1024
+    return total
+
+
+def write_control(root, version, arch):
+    os.mkdir(os.path.join(root, "DEBIAN"))
+    depends = shlib_depends(root) + ", fonts-dejavu-core"
+    control = (
+        "Package: plovatky\n"
+        "Version: %s\n"
+        "Architecture: %s\n"
+        "Maintainer: Autoři spořiče Plovatky <plovatky@localhost>\n"
+        "Installed-Size: %d\n"
+        "Depends: %s\n"
+        "Recommends: xscreensaver\n"
+        "Section: x11\n"
+        "Priority: optional\n" % (version, arch, installed_size(root), depends)) + DESCRIPTION
+    with open(os.path.join(root, "DEBIAN", "control"), "w", encoding="utf-8") as f:
+        f.write(control)
+
+
+def fix_modes_and_times(root, stamp):
+    for folder, dirs, files in os.walk(root):
+        for name in files:
+            path = os.path.join(folder, name)
+            os.chmod(path, 0o755 if path.endswith(PROGRAM) else 0o644)
+        for name in dirs:
+            os.chmod(os.path.join(folder, name), 0o755)
+    os.chmod(root, 0o755)
+    for folder, dirs, files in os.walk(root, topdown=False):
+        for name in files + dirs:
+            os.utime(os.path.join(folder, name), (stamp, stamp), follow_symlinks=False)
+    os.utime(root, (stamp, stamp))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--build", required=True)
+    p.add_argument("--version", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--out", required=True)
+    a = p.parse_args()
+    stamp = epoch(a.source)
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+    os.makedirs(a.out, exist_ok=True)
+    root = os.path.join(a.out, "root")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    install(a.build, root)
+    write_control(root, a.version, arch)
+    fix_modes_and_times(root, stamp)
+    deb = os.path.join(a.out, "plovatky_%s_%s.deb" % (a.version, arch))
+    env = dict(os.environ, SOURCE_DATE_EPOCH=str(stamp))
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, deb], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    shutil.rmtree(root)
+    print(deb)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,108 @@
+// Finding the window to draw into, or making one, and the X error handling of the run.
+#include "x11/target.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+volatile bool targetGone = false;
+
+namespace {
+
+constexpr char windowTitle[] = "Plovatky";
+
+// A window that goes away under us is the normal end of a preview: no message for it.
+// Other errors are not the run's business either; nothing is printed, so nothing floods.
+int OnXError(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) targetGone = true;
+    return 0;
+}
+
+int OnXIoError(Display*) {
+    std::fputs("plovatky: lost the connection to the X display\n", stderr);
+    std::_Exit(1);
+}
+
+bool ReadWindow(Target& t, Window window) {
+    targetGone = false;
+    XWindowAttributes a;
+    const Status ok = XGetWindowAttributes(t.display, window, &a);
+    XSync(t.display, False);
+    if (ok == 0 || targetGone) return false;
+    t.window = window;
+    t.visual = a.visual;
+    t.depth = a.depth;
+    t.width = a.width;
+    t.height = a.height;
+    return true;
+}
+
+void MakeOwnWindow(const Options& o, Target& t) {
+    const int screen = DefaultScreen(t.display);
+    XSetWindowAttributes a{};
+    a.background_pixel = BlackPixel(t.display, screen);
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonReleaseMask;
+    const Window w = XCreateWindow(t.display, RootWindow(t.display, screen), o.x, o.y,
+                                   static_cast<unsigned>(o.width), static_cast<unsigned>(o.height), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XSizeHints hints{};
+    hints.flags = PSize | (o.placed ? USPosition : 0);
+    hints.x = o.x;
+    hints.y = o.y;
+    hints.width = o.width;
+    hints.height = o.height;
+    XmbSetWMProperties(t.display, w, windowTitle, windowTitle, nullptr, 0, &hints, nullptr, nullptr);
+    t.deleteWindow = XInternAtom(t.display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(t.display, w, &t.deleteWindow, 1);
+    XMapWindow(t.display, w);
+    t.own = true;
+    ReadWindow(t, w);
+}
+
+}  // namespace
+
+bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
+    t.display = XOpenDisplay(o.display);
+    if (t.display == nullptr) {
+        const char* name = XDisplayName(o.display);
+        std::snprintf(error, errorSize, "plovatky: cannot open the X display '%s'", name != nullptr ? name : "");
+        return false;
+    }
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIoError);
+
+    const char* env = std::getenv("XSCREENSAVER_WINDOW");
+    unsigned long id = 0;
+    if (env != nullptr && env[0] != '\0') {
+        if (!ParseWindowId(env, id)) {
+            std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW is no window id: '%s'", env);
+            return false;
+        }
+        if (!ReadWindow(t, id)) {
+            std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW names no window: '%s'", env);
+            return false;
+        }
+    } else if (o.where == Where::windowId) {
+        if (!ReadWindow(t, o.windowId)) {
+            std::snprintf(error, errorSize, "plovatky: -window-id 0x%lx names no window", o.windowId);
+            return false;
+        }
+    } else if (o.where == Where::root) {
+        ReadWindow(t, DefaultRootWindow(t.display));
+    } else {
+        MakeOwnWindow(o, t);
+    }
+    if (!t.own) {
+        // Others' windows: only what every client may ask for; input belongs to their owner.
+        XSelectInput(t.display, t.window, ExposureMask | StructureNotifyMask);
+    }
+    return true;
+}
+
+void CloseTarget(Target& t) {
+    if (t.display != nullptr) XCloseDisplay(t.display);
+    t.display = nullptr;
+}

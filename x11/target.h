@@ -1,0 +1,30 @@
+// Where the saver draws: the display, the window it was given or made, and how that
+// window's pixels are laid out.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "x11/options.h"
+
+struct Target {
+    Display* display = nullptr;
+    Window window = 0;
+    bool own = false;  // our own top-level window, which takes keys and clicks
+    Visual* visual = nullptr;
+    int depth = 0;
+    int width = 0;
+    int height = 0;
+    Atom deleteWindow = 0;  // WM_DELETE_WINDOW, for our own window
+};
+
+// Set by the error handler when the window went away under the program (BadWindow,
+// BadDrawable): the run then ends at once, cleanly.
+extern volatile bool targetGone;
+
+// Opens the display and takes the window: $XSCREENSAVER_WINDOW, else -window-id, else the
+// root with -root, else a new window of our own, shown. False with one line in error when
+// there is no display or the window named is no window.
+bool OpenTarget(const Options& o, Target& t, char* error, int errorSize);
+
+// Ends the connection; the window we made goes with it.
+void CloseTarget(Target& t);
