@@ -100,7 +100,8 @@ void FitView(View& view, MonitorMode mode, int k, const RECT& area, const RECT& 
         view.kind = ViewKind::OwnWorld;
         sim::InitWorld(view.world, width, height);
         OwnWorldStart start{&main.world, sim::MonitorSeed(seed, static_cast<std::uint32_t>(k))};
-        sim::StartFullScreenWorld(view.world, sim::StartSteps<OwnWorldStart>{TakeMainSettings, OwnSeed, ShareMainClock, start});
+        const sim::StartSteps<OwnWorldStart> steps{TakeMainSettings, OwnSeed, ShareMainClock, start};
+        sim::StartFullScreenWorld(view.world, steps);
         break;
     }
     case MonitorMode::Spanning: {

@@ -75,7 +75,8 @@ void StartPreviewWorldFor(HWND window, LONG width, LONG height) {
         sim::StartFullScreenWorld(
             w, sim::StartSteps<HWND>{LoadLargePreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     } else {
-        sim::StartPreviewWorld(w, sim::StartSteps<HWND>{LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
+        sim::StartPreviewWorld(
+            w, sim::StartSteps<HWND>{LoadPreviewSettings, ReadPreviewSeed, StartPreviewTimer, window});
     }
 }
 

@@ -122,7 +122,8 @@ void OnSaverDisplayChange(HWND window) {
         before = main.world;
         sim::InitWorld(main.world, ToLogical(width, dpi), ToLogical(height, dpi));
         RunRestart restart{before, main, monitorLayout};
-        sim::StartFullScreenWorld(main.world, sim::StartSteps<RunRestart>{KeepRunSettings, ReadSaverSeed, KeepRunClock, restart});
+        const sim::StartSteps<RunRestart> steps{KeepRunSettings, ReadSaverSeed, KeepRunClock, restart};
+        sim::StartFullScreenWorld(main.world, steps);
     } else {
         FitMainViewToMode(main, monitorLayout);
     }
