@@ -254,7 +254,8 @@ class Harness:
     # --- pointer and keys --------------------------------------------------------------
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20,
+        """xdotool on the display of this harness's environment (a box's own screen)."""
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20, env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def pointer_to(self, x, y):
@@ -269,7 +270,7 @@ class Harness:
 
     def screen_size(self):
         out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
-                             timeout=20).stdout.split()
+                             timeout=20, env=self.env).stdout.split()
         return int(out[0]), int(out[1])
 
     # --- clean-up ----------------------------------------------------------------------

@@ -52,10 +52,6 @@ KEY_CASES = [
 class DisplayHarness(harness.Harness):
     """The harness with its X tools pointed at the display of its own environment."""
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20, env=self.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-
     def screen_size(self):
         return PRIMARY_SIZE
 
