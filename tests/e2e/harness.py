@@ -80,6 +80,17 @@ def window_info(line):
     return info
 
 
+def preview_child(lines):
+    """The preview's window as e2e-preview-host reports it: the fields of its "child" line
+    (class, caption decoded, client, style, ...), or None when it reported no child."""
+    line = next((l for l in lines if l.startswith("child ")), None)
+    if line is None:
+        return None
+    fields = parse_fields(line)
+    fields["caption"] = from_utf16_hex(fields.get("caption", ""))
+    return fields
+
+
 class WineProcess:
     """One Windows program started with wine; its output goes to a file, not a pipe, so that
     nothing waits on descendants that inherit the descriptors."""
@@ -344,6 +355,32 @@ class E2eCase(unittest.TestCase):
             self.assert_exit(saver, 1, what="after %s" % what)
         else:
             self.assert_runs_on(saver, 1.0, "after %s" % what)
+
+    def check_key_cases(self, cases):
+        """Key sequences, each sent to a saver of its own. cases: (name, pointer, keys, ends): the
+        pointer where the saver starts (None: where fresh() puts it), the (xdotool action, key)
+        steps; after them the saver has ended with 1 when ends says so, else it runs on, and
+        ends at the release of a key still held or at Escape."""
+        for name, pointer, keys, ends in cases:
+            with self.subTest(name):
+                self.fresh()
+                if pointer is not None:
+                    self.h.pointer_to(*pointer)
+                saver, _ = self.start_fullscreen()
+                self.assert_runs_on(saver, 0.5, "before any key")
+                for action, key in keys:
+                    self.h.xdotool(action, key)
+                if ends:
+                    self.assert_exit(saver, 1, what="after %s" % name)
+                else:
+                    self.assert_runs_on(saver, 1.0, "after %s" % name)
+                    action, key = keys[-1]
+                    if action == "keydown":
+                        self.h.xdotool("keyup", key)
+                        self.assert_exit(saver, 1, what="after the held key was released")
+                    else:
+                        self.stop_with_escape(saver, "after %s" % name)
+                self.h.end_leftovers()
 
     def lock(self):
         """Stores values, then makes the key refuse writing, so that the saver's read-and-write open
