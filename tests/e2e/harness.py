@@ -304,6 +304,9 @@ class E2eCase(unittest.TestCase):
     """Base of every end-to-end case: a clean registry key, no copy running, the pointer home."""
 
     harness = None  # set by run_e2e.py
+    # True for a class that starts a box of its own in setUpClass and uses nothing of the one
+    # run_e2e.py runs in: its cases then run without that one (see --own-box).
+    own_box = False
 
     def setUp(self):
         self.h = self.harness

@@ -116,6 +116,7 @@ class VirtualDesktopCase(E2eCase):
     an X screen of its own; the desktop takes the sizes ChangeDisplaySettings asks for."""
 
     DESKTOP_SIZE = (1024, 768)
+    own_box = True
 
     @classmethod
     def setUpClass(cls):

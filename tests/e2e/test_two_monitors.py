@@ -66,6 +66,8 @@ class DisplayHarness(harness.Harness):
 
 
 class TwoMonitors(E2eCase):
+    own_box = True
+
     @classmethod
     def setUpClass(cls):
         outer = E2eCase.harness
