@@ -80,6 +80,17 @@ def window_info(line):
     return info
 
 
+def preview_child(lines):
+    """The preview's window as e2e-preview-host reports it: the fields of its "child" line
+    (class, caption decoded, client, style, ...), or None when it reported no child."""
+    line = next((l for l in lines if l.startswith("child ")), None)
+    if line is None:
+        return None
+    fields = parse_fields(line)
+    fields["caption"] = from_utf16_hex(fields.get("caption", ""))
+    return fields
+
+
 class WineProcess:
     """One Windows program started with wine; its output goes to a file, not a pipe, so that
     nothing waits on descendants that inherit the descriptors."""
@@ -254,7 +265,8 @@ class Harness:
     # --- pointer and keys --------------------------------------------------------------
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20,
+        """xdotool on the display of this harness's environment (a box's own screen)."""
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20, env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def pointer_to(self, x, y):
@@ -269,7 +281,7 @@ class Harness:
 
     def screen_size(self):
         out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
-                             timeout=20).stdout.split()
+                             timeout=20, env=self.env).stdout.split()
         return int(out[0]), int(out[1])
 
     # --- clean-up ----------------------------------------------------------------------
@@ -292,6 +304,9 @@ class E2eCase(unittest.TestCase):
     """Base of every end-to-end case: a clean registry key, no copy running, the pointer home."""
 
     harness = None  # set by run_e2e.py
+    # True for a class that starts a box of its own in setUpClass and uses nothing of the one
+    # run_e2e.py runs in: its cases then run without that one (see --own-box).
+    own_box = False
 
     def setUp(self):
         self.h = self.harness
@@ -343,6 +358,32 @@ class E2eCase(unittest.TestCase):
             self.assert_exit(saver, 1, what="after %s" % what)
         else:
             self.assert_runs_on(saver, 1.0, "after %s" % what)
+
+    def check_key_cases(self, cases):
+        """Key sequences, each sent to a saver of its own. cases: (name, pointer, keys, ends): the
+        pointer where the saver starts (None: where fresh() puts it), the (xdotool action, key)
+        steps; after them the saver has ended with 1 when ends says so, else it runs on, and
+        ends at the release of a key still held or at Escape."""
+        for name, pointer, keys, ends in cases:
+            with self.subTest(name):
+                self.fresh()
+                if pointer is not None:
+                    self.h.pointer_to(*pointer)
+                saver, _ = self.start_fullscreen()
+                self.assert_runs_on(saver, 0.5, "before any key")
+                for action, key in keys:
+                    self.h.xdotool(action, key)
+                if ends:
+                    self.assert_exit(saver, 1, what="after %s" % name)
+                else:
+                    self.assert_runs_on(saver, 1.0, "after %s" % name)
+                    action, key = keys[-1]
+                    if action == "keydown":
+                        self.h.xdotool("keyup", key)
+                        self.assert_exit(saver, 1, what="after the held key was released")
+                    else:
+                        self.stop_with_escape(saver, "after %s" % name)
+                self.h.end_leftovers()
 
     def lock(self):
         """Stores values, then makes the key refuse writing, so that the saver's read-and-write open

@@ -3,11 +3,12 @@
 
 The caller provides the environment: DISPLAY (an Xvfb started with -noreset), WINEPREFIX with
 a running wineserver, and a Czech LANG, as scripts/wine-box sets them up; ctest runs every
-case in a box of its own.
+case in a box of its own, and a case that starts boxes of its own (own-box in --list) in none.
 
   run_e2e.py --scr build/.../plovatky.scr --helpers DIR --work DIR [--group NAME] [-k PATTERN]
   run_e2e.py ... --case test_modes.Modes.test_mode_table     one case by its full name
   run_e2e.py --list                                          the full names of all cases
+  run_e2e.py --own-box ...   cases that bring their own boxes, run without DISPLAY and WINEPREFIX
 """
 import argparse
 import importlib
@@ -36,12 +37,12 @@ GROUPS = {
 }
 
 
-def case_names(suite):
+def cases(suite):
     for item in suite:
         if isinstance(item, unittest.TestSuite):
-            yield from case_names(item)
+            yield from cases(item)
         else:
-            yield item.id()
+            yield item
 
 
 def main():
@@ -52,19 +53,22 @@ def main():
     parser.add_argument("--group", action="append", choices=sorted(GROUPS), help="default: all groups")
     parser.add_argument("-k", dest="pattern", action="append", help="only cases whose name holds this")
     parser.add_argument("--case", action="append", help="one case by its full name (see --list)")
-    parser.add_argument("--list", action="store_true", help="print the group and full name of every case")
+    parser.add_argument("--list", action="store_true", help="print the group and full name of every case, and "
+                        "own-box after the cases that bring a box of their own")
+    parser.add_argument("--own-box", action="store_true", help="the cases bring their own boxes: no DISPLAY or "
+                        "WINEPREFIX is needed")
     args = parser.parse_args()
 
     loader = unittest.TestLoader()
     if args.list:
         for group in sorted(GROUPS):
-            for name in case_names(loader.loadTestsFromModule(importlib.import_module(GROUPS[group]))):
-                print(group, name)
+            for case in cases(loader.loadTestsFromModule(importlib.import_module(GROUPS[group]))):
+                print(group, case.id(), *(["own-box"] if getattr(case, "own_box", False) else []))
         return 0
     if not (args.scr and args.helpers and args.work):
         parser.error("--scr, --helpers and --work are needed to run cases")
 
-    for name in ("DISPLAY", "WINEPREFIX"):
+    for name in () if args.own_box else ("DISPLAY", "WINEPREFIX"):
         if not os.environ.get(name):
             print("run_e2e: %s is not set; start Xvfb and wineserver first (scripts/lib/wine-env.sh)" % name)
             return 2

@@ -79,10 +79,6 @@ class DesktopHarness(harness.Harness):
 
     DESKTOP_TITLE = "^Default - Wine desktop$"
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20, env=self.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-
     def desktop_window(self):
         out = subprocess.run(["xdotool", "search", "--name", self.DESKTOP_TITLE], capture_output=True, text=True,
                              timeout=20, env=self.env).stdout.split()
@@ -120,6 +116,7 @@ class VirtualDesktopCase(E2eCase):
     an X screen of its own; the desktop takes the sizes ChangeDisplaySettings asks for."""
 
     DESKTOP_SIZE = (1024, 768)
+    own_box = True
 
     @classmethod
     def setUpClass(cls):
@@ -434,53 +431,64 @@ class LayoutChanges(VirtualDesktopCase):
         window = self.h.find_window(cls="ScreenSaver", timeout=2)
         return window and window["rect"]
 
-    def test_windows_and_worlds_follow_the_layout(self):
-        for name, mode, end in MONITOR_MODES:
-            with self.subTest(name):
-                self.fresh()
-                self.h.reg("dword", "count", STORED_COUNT, "dword", "diameter", STORED_DIAMETER, "dword",
-                           "Monitory", mode)
-                env = dict(self.h.env, WINEDEBUG="trace+gdi")
-                saver = self.h.start_saver(["/s"], env=env)
-                self.assertTrue(poll(self.saver_rect, 10), "no full-screen window")
-                self.wait_all_entered("at the start")
-                self.assertIsNotNone(gdi_baseline(saver.output()), "no GDI trace from the saver")
-                # Off the start by 3 px: were the start taken again at a change, 5 px from the
-                # first start would then be only 2 px from the new one.
-                self.h.xdotool("mousemove", X0 + 3, Y0)
-                # Twice round: Wine makes objects of its own at a process's first display change,
-                # so the steady count is the one after the first round, and a second round of the
-                # same changes must end at it.
-                gdi_before = None
-                for round_trip, (change, display_mode, rect, restarts) in enumerate(LAYOUT_CHANGES * 2):
-                    if round_trip == len(LAYOUT_CHANGES):
-                        self.wait_all_entered("after the first round")
-                        time.sleep(0.5)
-                        gdi_before = gdi_baseline(saver.output())
-                    what = "after the change %s in mode %s" % (change, name)
-                    if not restarts:
-                        self.wait_all_entered("before the change %s" % change)
-                    change = self.h.change_display(display_mode)
-                    self.assert_world_after_change(restarts, change, what)
-                    self.h.display_changed(change)
-                    self.assertEqual(self.saver_rect(), rect, "the saver's window %s" % what)
-                    self.assertEqual(self.h.shot().width, rect[2], "the desktop did not change %s" % what)
-                    self.assert_runs_on(saver, 0.1, what)
-                # The desktop is one monitor throughout: no window for another is left or made.
-                for cls in ("ScreenSaverBlack", "ScreenSaverMonitor"):
-                    self.assertTrue(self.h.wait_window_gone(cls=cls, timeout=0.5), "a %s window in mode %s" % (cls, name))
-                self.wait_all_entered("after the changes")
+    def follow_the_layout(self, mode):
+        """Twice round the layout changes with the given monitor mode stored, then the end."""
+        name, end = next((n, e) for n, m, e in MONITOR_MODES if m == mode)
+        self.h.reg("dword", "count", STORED_COUNT, "dword", "diameter", STORED_DIAMETER, "dword",
+                   "Monitory", mode)
+        env = dict(self.h.env, WINEDEBUG="trace+gdi")
+        saver = self.h.start_saver(["/s"], env=env)
+        self.assertTrue(poll(self.saver_rect, 10), "no full-screen window")
+        self.wait_all_entered("at the start")
+        self.assertIsNotNone(gdi_baseline(saver.output()), "no GDI trace from the saver")
+        # Off the start by 3 px: were the start taken again at a change, 5 px from the
+        # first start would then be only 2 px from the new one.
+        self.h.xdotool("mousemove", X0 + 3, Y0)
+        # Twice round: Wine makes objects of its own at a process's first display change,
+        # so the steady count is the one after the first round, and a second round of the
+        # same changes must end at it.
+        gdi_before = None
+        for round_trip, (change, display_mode, rect, restarts) in enumerate(LAYOUT_CHANGES * 2):
+            if round_trip == len(LAYOUT_CHANGES):
+                self.wait_all_entered("after the first round")
                 time.sleep(0.5)
-                gdi_after = gdi_baseline(saver.output())
-                print("mode %s: GDI objects %s after the first round of changes, %s after the second"
-                      % (name, gdi_before, gdi_after))
-                self.assertEqual(gdi_after, gdi_before, "GDI objects after one round of changes and after two")
-                if end == "key":
-                    self.stop_with_escape(saver, "after the changes")
-                else:
-                    self.h.xdotool("mousemove", X0 + 5, Y0)
-                    self.assert_exit(saver, 1, what="with the pointer 5 px from the start after the changes")
-                self.h.end_leftovers()
+                gdi_before = gdi_baseline(saver.output())
+            what = "after the change %s in mode %s" % (change, name)
+            if not restarts:
+                self.wait_all_entered("before the change %s" % change)
+            change = self.h.change_display(display_mode)
+            self.assert_world_after_change(restarts, change, what)
+            self.h.display_changed(change)
+            self.assertEqual(self.saver_rect(), rect, "the saver's window %s" % what)
+            self.assertEqual(self.h.shot().width, rect[2], "the desktop did not change %s" % what)
+            self.assert_runs_on(saver, 0.1, what)
+        # The desktop is one monitor throughout: no window for another is left or made.
+        for cls in ("ScreenSaverBlack", "ScreenSaverMonitor"):
+            self.assertTrue(self.h.wait_window_gone(cls=cls, timeout=0.5), "a %s window in mode %s" % (cls, name))
+        self.wait_all_entered("after the changes")
+        time.sleep(0.5)
+        gdi_after = gdi_baseline(saver.output())
+        print("mode %s: GDI objects %s after the first round of changes, %s after the second"
+              % (name, gdi_before, gdi_after))
+        self.assertEqual(gdi_after, gdi_before, "GDI objects after one round of changes and after two")
+        if end == "key":
+            self.stop_with_escape(saver, "after the changes")
+        else:
+            self.h.xdotool("mousemove", X0 + 5, Y0)
+            self.assert_exit(saver, 1, what="with the pointer 5 px from the start after the changes")
+
+    # One case per monitor mode, so that the four run side by side.
+    def test_windows_and_worlds_follow_the_layout_in_mode_0(self):
+        self.follow_the_layout(0)
+
+    def test_windows_and_worlds_follow_the_layout_in_mode_1(self):
+        self.follow_the_layout(1)
+
+    def test_windows_and_worlds_follow_the_layout_in_mode_2(self):
+        self.follow_the_layout(2)
+
+    def test_windows_and_worlds_follow_the_layout_in_mode_3(self):
+        self.follow_the_layout(3)
 
     def test_change_while_the_info_dialog_is_open(self):
         saver = self.h.start_saver(["/s"])

@@ -52,24 +52,7 @@ class FullScreen(E2eCase):
         self.stop_with_escape(saver)
 
     def test_key_releases(self):
-        for name, keys, ends in KEY_CASES:
-            with self.subTest(name):
-                self.fresh()
-                saver, _ = self.start_fullscreen()
-                self.assert_runs_on(saver, 0.5, "before any key")
-                for action, key in keys:
-                    self.h.xdotool(action, key)
-                if ends:
-                    self.assert_exit(saver, 1, what="after %s" % name)
-                else:
-                    self.assert_runs_on(saver, 1.0, "after %s" % name)
-                    action, key = keys[-1]
-                    if action == "keydown":
-                        self.h.xdotool("keyup", key)
-                        self.assert_exit(saver, 1, what="after the held key was released")
-                    else:
-                        self.stop_with_escape(saver, "after %s" % name)
-                self.h.end_leftovers()
+        self.check_key_cases([(name, None, keys, ends) for name, keys, ends in KEY_CASES])
 
     def test_pointer_movements(self):
         for name, moves, ends in POINTER_CASES:

@@ -175,10 +175,6 @@ class InstallCase(E2eCase):
         with open(path, "wb") as f:
             f.write(data)
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.wine.env, check=True, timeout=20,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-
     def assert_installed(self):
         with open(self.path(INSTALLED), "rb") as f:
             self.assertTrue(f.read() == self.built, "%s is not the built plovatky.scr" % INSTALLED)
@@ -233,7 +229,7 @@ class InstallCase(E2eCase):
         """Enter as a user presses it, the pointer over the box (keys go to the window under it)."""
         left, top, right, bottom = box["rect"]
         x, y = (left + right) // 2, (top + bottom) // 2
-        self.xdotool("mousemove", x, y, "sleep", "0.25", "mousemove", x + 1, y, "sleep", "0.25", "key", "Return")
+        self.h.xdotool("mousemove", x, y, "sleep", "0.25", "mousemove", x + 1, y, "sleep", "0.25", "key", "Return")
 
     def uninstallers(self):
         """The uninstaller's processes: the one started and the copy it runs from Temp."""
@@ -274,11 +270,11 @@ class InstallCase(E2eCase):
 
     def assert_installed_copy_runs(self):
         """The installed copy in its modes: full screen ends on a key release with 1."""
-        self.xdotool("mousemove", 500, 400)
+        self.h.xdotool("mousemove", 500, 400)
         self.h.helper("e2e-cursor", 500, 400)
         saver = self.h.start([INSTALLED, "/s"])
         self.assertIsNotNone(self.h.find_window(cls="ScreenSaver", timeout=15), "no full-screen window")
-        self.xdotool("key", "Escape")
+        self.h.xdotool("key", "Escape")
         self.assert_exit(saver, 1, timeout=10, what="of the installed copy after a key release")
 
     def start_installed_saver(self, kind="full screen"):
@@ -297,13 +293,13 @@ class InstallCase(E2eCase):
                     pass
                 self.assertIsNotNone(host.wait(30), "the preview host did not end")
         else:
-            self.xdotool("mousemove", 500, 400)
+            self.h.xdotool("mousemove", 500, 400)
             self.h.helper("e2e-cursor", 500, 400)
             saver = self.h.start([INSTALLED, "/s"])
             self.assertIsNotNone(self.h.find_window(cls="ScreenSaver", timeout=15), "no full-screen window")
 
             def stop():
-                self.xdotool("key", "Escape")
+                self.h.xdotool("key", "Escape")
                 self.assert_exit(saver, 1, timeout=10, what="of the running saver")
         self.assertTrue(poll(lambda: not self.h.mutex_free(0), 20, interval=0.2), "the %s does not run" % kind)
         return stop

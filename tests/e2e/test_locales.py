@@ -16,7 +16,7 @@ import screen
 import test_two_monitors
 from harness import (CANCEL_BUTTON, COUNT_FIELD, DIAMETER_FIELD, FLASH_FIELD, INFO_CAPTION, OK_BUTTON,
                      PREVIEW_CAPTION, REGISTRY_BOX_CAPTION, SETTINGS_CAPTION, START_POINTER, E2eCase,
-                     from_utf16_hex, poll, utf16_hex, windows_path)
+                     from_utf16_hex, poll, preview_child, utf16_hex, windows_path)
 
 CZECH = ("Czech", "cs_CZ.UTF-8", 1250)
 OTHERS = [("English", "en_US.UTF-8", 1252), ("Japanese", "ja_JP.UTF-8", 932)]
@@ -150,8 +150,7 @@ class LocaleCase(E2eCase):
         try:
             self.assertTrue(poll(lambda: any(l.startswith("child ") for l in host.lines()), 20),
                             "no preview: %s" % host.output())
-            child = next(l for l in host.lines() if l.startswith("child "))
-            caption = from_utf16_hex(dict(w.split("=", 1) for w in child.split()[1:] if "=" in w)["caption"])
+            caption = preview_child(host.lines())["caption"]
 
             def desktop():
                 out = subprocess.run(["xdotool", "search", "--name", "^%s" % DESKTOP_NAME], capture_output=True,

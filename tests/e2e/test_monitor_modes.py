@@ -88,6 +88,7 @@ class MonitorCase(E2eCase):
     """A case on a layout's screen; the subclasses name the layout."""
 
     layout_key = None
+    own_box = True
 
     @classmethod
     def setUpClass(cls):

@@ -11,7 +11,7 @@ import subprocess
 import time
 
 import screen
-from harness import PREVIEW_CAPTION, E2eCase, from_utf16_hex, poll, windows_path
+from harness import PREVIEW_CAPTION, E2eCase, poll, preview_child, windows_path
 from private_wine import clone_prefix
 
 WS_CHILD = 0x40000000
@@ -44,10 +44,10 @@ class PreviewHost(E2eCase):
                 code, lines = self.h.helper("e2e-preview-host", "--size", "%dx%d" % (width, height), "--hold", 500,
                                             "--timeout", 10000, windows_path(self.h.scr), timeout=60)
                 report = host_report(lines)
-                self.assertIsNotNone(report["child"], "no MNahled child: %s" % lines)
-                fields = dict(w.split("=", 1) for w in report["child"].split()[1:])
+                fields = preview_child(lines)
+                self.assertIsNotNone(fields, "no MNahled child: %s" % lines)
                 self.assertEqual(fields["class"], "MNahled")
-                self.assertEqual(from_utf16_hex(fields["caption"]), PREVIEW_CAPTION)
+                self.assertEqual(fields["caption"], PREVIEW_CAPTION)
                 self.assertEqual(fields["client"], "%d,%d" % (width, height), "child size")
                 self.assertTrue(int(fields["style"], 16) & WS_CHILD, "not a child window")
                 self.assertEqual(report["childpos"], "childpos 0,0,%d,%d ownpid=1" % (width, height))

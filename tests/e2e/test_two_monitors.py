@@ -52,10 +52,6 @@ KEY_CASES = [
 class DisplayHarness(harness.Harness):
     """The harness with its X tools pointed at the display of its own environment."""
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20, env=self.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-
     def screen_size(self):
         return PRIMARY_SIZE
 
@@ -70,6 +66,8 @@ class DisplayHarness(harness.Harness):
 
 
 class TwoMonitors(E2eCase):
+    own_box = True
+
     @classmethod
     def setUpClass(cls):
         outer = E2eCase.harness
@@ -157,20 +155,7 @@ class TwoMonitors(E2eCase):
                 self.h.end_leftovers()
 
     def test_key_releases_with_two_monitors(self):
-        for name, pointer, keys, ends in KEY_CASES:
-            with self.subTest(name):
-                self.fresh()
-                saver, _ = self.start_at(pointer)
-                self.assert_runs_on(saver, 0.5, "before any key")
-                for action, key in keys:
-                    self.h.xdotool(action, key)
-                if ends:
-                    self.assert_exit(saver, 1, what="after %s" % name)
-                else:
-                    self.assert_runs_on(saver, 1.0, "after %s" % name)
-                    self.h.xdotool("key", "Escape")
-                    self.assert_exit(saver, 1, what="after Escape following %s" % name)
-                self.h.end_leftovers()
+        self.check_key_cases(KEY_CASES)
 
     def test_another_window_taking_the_focus_ends_the_saver(self):
         saver, _ = self.start_fullscreen()

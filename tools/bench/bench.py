@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of scripts/bench and reports them: one table on stdout, the same
-figures as JSON in the file named by --out.
+figures as JSON in the file named by --out. Before each row and round a line on stderr says
+what it measures and about how long is left.
+
+By default it runs the rows most wanted: the frames, one monitor at 1920 x 1080 and at
+1024 x 768, the simulation and the program file; --full adds the probes of the X server's
+part and the two-monitor rows in every monitor mode, and a round more of each.
 
 The caller provides a private environment (scripts/lib/wine-env.sh): DISPLAY of an Xvfb of
 its own whose process id is --xvfb-pid, and WINEPREFIX with its wineserver running. CPU is
@@ -10,6 +15,7 @@ import argparse
 import json
 import os
 import re
+import signal
 import statistics
 import subprocess
 import sys
@@ -34,11 +40,56 @@ BOX_PROBES = [("32 boxes of 16x16 copied a tick, nothing drawn", ["boxes", "32"]
 MONITOR_CASES = [("1024x768, one monitor", ONE_MONITOR, None, BOX_PROBES)] + [
     ("1920x1080 + 1280x1024, mode %d (%s)" % (mode, name), TWO_MONITORS, mode, [])
     for mode, name in enumerate(MONITOR_MODES)]
+# The rounds of each whole-process row: by default, and with --full.
+CPU_ROUNDS, FULL_CPU_ROUNDS = 2, 3
+# Rough seconds of the steps that the progress lines do not derive from the options.
+BOX_START_SECONDS = 10
+FRAME_BENCH_SECONDS = 60
+NATIVE_BENCH_SECONDS = 20
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 # What each ratio should reach; reported beside it, never enforced.
 CPU_TARGET = 0.8
 CPU_TARGET_1080 = 0.5
 FRAME_TARGET_1024 = 1.0
+
+
+def on_stop_signal(number, frame):
+    """Ends the run once: the clean-up that follows (every box and program it started) is not cut
+    short by a second signal."""
+    for other in STOP_SIGNALS:
+        signal.signal(other, lambda *_: None)
+    raise SystemExit(128 + number)
+
+
+def monitor_cases(a):
+    """The rows on screens of their own that this run measures, each with its probes."""
+    if a.no_monitors:
+        return []
+    if a.full:
+        return MONITOR_CASES
+    return [(name, heads, mode, []) for name, heads, mode, _ in MONITOR_CASES[:1]]
+
+
+def round_seconds(a, probes):
+    """About how long one round of a whole-process row takes."""
+    floor = a.floor_warmup + a.cpu_seconds + a.settle + 1
+    return (2 + len(probes)) * floor + a.cpu_warmup + a.cpu_seconds + a.settle + 1
+
+
+def plan_seconds(a):
+    """About how long the whole run takes."""
+    rows = [[]] + [probes for _, _, _, probes in monitor_cases(a)]
+    return (FRAME_BENCH_SECONDS + NATIVE_BENCH_SECONDS + (len(rows) - 1) * BOX_START_SECONDS +
+            sum(a.cpu_rounds * round_seconds(a, probes) for probes in rows))
+
+
+def progress(a, what, seconds):
+    """Says on one line what is measured next and about how long is left, this step's seconds
+    counted; the estimate of what is left shrinks by them."""
+    left = max(a.left, seconds)
+    print("bench: %s; about %d min %02d s left" % (what, left // 60, left % 60), file=sys.stderr, flush=True)
+    a.left = max(0, a.left - seconds)
 
 
 def cpu_seconds(pid):
@@ -128,7 +179,7 @@ def run_floor(a, prefix, x_pids, env, extra):
     return used
 
 
-def cpu_bench(a, prefix, x_pids, env=None, mode=None, probes=()):
+def cpu_bench(a, what, prefix, x_pids, env=None, mode=None, probes=()):
     """Whole-process CPU of plovatky.scr /s against the floor program, interleaved rounds, in the
     Wine of env (the caller's own when None) whose X servers are x_pids; probes are further runs
     of the floor program, (name, arguments), each reported against the floor."""
@@ -141,7 +192,9 @@ def cpu_bench(a, prefix, x_pids, env=None, mode=None, probes=()):
     time.sleep(a.settle)
     saver, floor, kept_floor = [], [], []
     probe_rounds = [[] for _ in probes]
-    for _ in range(a.cpu_rounds):
+    for number in range(a.cpu_rounds):
+        progress(a, "%s, round %d of %d: the floor, the floor with its bitmap kept%s, the saver"
+                 % (what, number + 1, a.cpu_rounds, "".join(", " + p[0] for p in probes)), round_seconds(a, probes))
         # The floor as defined, then the same with its bitmaps kept selected: under Wine a
         # bitmap's selection costs more than the fill and the copy.
         for rounds, extra in [(floor, []), (kept_floor, ["kept"])] + list(zip(probe_rounds, (p[1] for p in probes))):
@@ -178,7 +231,8 @@ def monitor_benches(a):
     """The whole-process rows on screens of their own: one monitor, and two in each mode."""
     rows = []
     work = os.path.join(os.path.dirname(os.path.abspath(a.out)), "monitor-boxes")
-    for name, heads, mode, probes in MONITOR_CASES:
+    for name, heads, mode, probes in monitor_cases(a):
+        progress(a, "whole-process CPU, %s: starting its screen and Wine" % name, BOX_START_SECONDS)
         known = set(own_x_servers())
         wine_box = PrivateWine(work, screen=NestedScreen(heads) if len(heads) > 1 else None)
         try:
@@ -186,7 +240,8 @@ def monitor_benches(a):
             x_pids = [p for p in own_x_servers() if p not in known]
             # Wine's services start now, not in the first round.
             wine(["wineboot"], 120, wine_box.env)
-            result = cpu_bench(a, wine_box.env["WINEPREFIX"], x_pids, wine_box.env, mode, probes)
+            result = cpu_bench(a, "whole-process CPU, %s" % name, wine_box.env["WINEPREFIX"], x_pids, wine_box.env,
+                               mode, probes)
         finally:
             wine_box.stop()
         result.update(name=name, heads=heads)
@@ -195,12 +250,15 @@ def monitor_benches(a):
 
 
 def frame_bench(a):
+    progress(a, "RenderFrame against its floors, %d frames, %d rounds, at 1024x768 and 1920x1080" % (a.frames, a.rounds),
+             FRAME_BENCH_SECONDS)
     exe = os.path.join(a.build, "tests/render/render_frame_bench.exe")
     out = wine([exe, str(a.frames), str(a.rounds), "1024x768", "1920x1080"], 900).stdout
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 
 
 def native_bench(a):
+    progress(a, "the simulation's step, natively", NATIVE_BENCH_SECONDS)
     exe = os.path.join(a.native, "tests/sim/bench_step")
     result = os.path.join(os.path.dirname(os.path.abspath(a.out)), "bench_step.json")
     os.makedirs(os.path.dirname(result), exist_ok=True)
@@ -279,7 +337,9 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--frames", type=int, default=200)
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--cpu-rounds", type=int, default=3)
+    parser.add_argument("--full", action="store_true", help="every row, and %d rounds of each whole-process row "
+                        "instead of %d" % (FULL_CPU_ROUNDS, CPU_ROUNDS))
+    parser.add_argument("--cpu-rounds", type=int)
     parser.add_argument("--cpu-seconds", type=float, default=10)
     parser.add_argument("--cpu-warmup", type=float, default=45)
     parser.add_argument("--floor-warmup", type=float, default=5, help="the floor draws alike from its first tick")
@@ -287,11 +347,16 @@ def main():
     parser.add_argument("--no-monitors", action="store_true", help="leave out the rows on screens of their own")
     parser.add_argument("--diameter", type=int, default=10)
     a = parser.parse_args()
+    if a.cpu_rounds is None:
+        a.cpu_rounds = FULL_CPU_ROUNDS if a.full else CPU_ROUNDS
+    for number in STOP_SIGNALS:
+        signal.signal(number, on_stop_signal)
     prefix = os.environ["WINEPREFIX"]
+    a.left = plan_seconds(a)
 
-    report = {"frames": frame_bench(a), "cpu": cpu_bench(a, prefix, [a.xvfb_pid]),
-              "monitors": [] if a.no_monitors else monitor_benches(a), "simulation_us": native_bench(a),
-              "program_file": program_file(a)}
+    report = {"frames": frame_bench(a),
+              "cpu": cpu_bench(a, "whole-process CPU, 1920x1080, one monitor", prefix, [a.xvfb_pid]),
+              "monitors": monitor_benches(a), "simulation_us": native_bench(a), "program_file": program_file(a)}
     os.makedirs(os.path.dirname(os.path.abspath(a.out)), exist_ok=True)
     with open(a.out, "w") as f:
         json.dump(report, f, indent=2)

@@ -8,6 +8,7 @@ windows of time; the ratio is the median of the rounds'.
 import argparse
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -54,7 +55,8 @@ class Run:
 def measure(runs, rounds, seconds):
     """Per run and round: CPU seconds per second of the program and of its X server."""
     figures = {name: [] for name in runs}
-    for _ in range(rounds):
+    for i in range(rounds):
+        print("bench: X11 CPU round %d of %d, about %d s left" % (i + 1, rounds, (rounds - i) * seconds), flush=True)
         before = {name: r.cpu() for name, r in runs.items()}
         start = time.monotonic()
         time.sleep(seconds)
@@ -75,6 +77,8 @@ def main():
     p.add_argument("--warmup", type=float, default=45)
     p.add_argument("--diameter", type=int, default=10)
     a = p.parse_args()
+    # A stop (Ctrl+C, SIGTERM) still ends every program and screen started below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     program = os.path.join(a.native, "x11/plovatky")
     floor = os.path.join(a.native, "tools/x11-floor")
     total = a.warmup + a.rounds * a.seconds + 30
@@ -84,6 +88,7 @@ def main():
             runs[("plovatky", size)] = Run(size, lambda s: [program, "-geometry", "%dx%d+0+0" % s, "-count", "32",
                                                             "-diameter", str(a.diameter)])
             runs[("floor", size)] = Run(size, lambda s: [floor, str(s[0]), str(s[1]), str(int(total))])
+        print("bench: X11 programs warming up, about %d s left" % (a.warmup + a.rounds * a.seconds), flush=True)
         time.sleep(a.warmup)
         figures = measure(runs, a.rounds, a.seconds)
         rss = {size: rss_kib(runs[("plovatky", size)].process.pid) for size, _ in SIZES}

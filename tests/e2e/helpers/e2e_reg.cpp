@@ -9,6 +9,7 @@
 //   e2e-reg lock | unlock               makes the key unavailable for writing, and back
 // Several commands may follow each other on one line; the exit code is 0 when all worked.
 #include "helper_common.h"
+#include "registry_dump.h"
 #include "registry_writer.h"
 
 namespace {
@@ -27,32 +28,12 @@ bool SetValue(const char* alias, DWORD type, const void* data, DWORD size) {
     return result == ERROR_SUCCESS;
 }
 
+// The saver's values, their names as aliases where they have one.
 bool Dump() {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, e2e::settingsKeyName, 0, KEY_READ, &key);
-    if (result != ERROR_SUCCESS) {
-        std::printf("nokey %ld\n", result);
-        return true;
-    }
-    std::printf("key\n");
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[256];
-        DWORD nameSize = 256;
-        BYTE data[65536];
-        DWORD dataSize = sizeof data;
-        DWORD type = 0;
-        if (RegEnumValueW(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    e2e::DumpValues(HKEY_CURRENT_USER, e2e::settingsKeyName, [](const wchar_t* name, DWORD length) {
         const char* alias = e2e::ValueAlias(name);
-        std::string shown = alias ? alias : "hex:" + e2e::Hex(name, nameSize * sizeof(wchar_t));
-        std::printf("value %s %s %lu %s", shown.c_str(), e2e::RegistryTypeName(type), dataSize, e2e::Hex(data, dataSize).c_str());
-        if (type == REG_DWORD && dataSize == 4) {
-            LONG number;
-            std::memcpy(&number, data, 4);
-            std::printf(" %ld", number);
-        }
-        std::printf("\n");
-    }
-    RegCloseKey(key);
+        return alias ? std::string(alias) : "hex:" + e2e::Hex(name, length * sizeof(wchar_t));
+    }, true);
     return true;
 }
 

@@ -10,6 +10,7 @@
 //                                     (an empty item between two bars), in code page 1250
 // Several commands may follow each other; the exit code is 0 when all worked.
 #include "helper_common.h"
+#include "registry_dump.h"
 #include "registry_writer.h"
 
 namespace {
@@ -25,24 +26,7 @@ bool SplitKey(const std::string& text, HKEY* root, std::string* path) {
 }
 
 bool Dump(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key);
-    if (result != ERROR_SUCCESS) {
-        std::printf("nokey %ld\n", result);
-        return true;
-    }
-    std::printf("key\n");
-    for (DWORD index = 0;; ++index) {
-        char name[16384];
-        DWORD nameSize = sizeof name;
-        static BYTE data[65536];
-        DWORD dataSize = sizeof data;
-        DWORD type = 0;
-        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        std::printf("value %s %s %lu %s\n", e2e::Hex(name, nameSize).c_str(), e2e::RegistryTypeName(type), dataSize,
-                    e2e::Hex(data, dataSize).c_str());
-    }
-    RegCloseKey(key);
+    e2e::DumpValues(root, path.c_str(), [](const char* name, DWORD length) { return e2e::Hex(name, length); }, false);
     return true;
 }
 
