@@ -439,13 +439,15 @@ class QuietUninstallCommand(InstallCase):
 
 
 class SilentUninstall(InstallCase):
-    # name, saver chosen after the install (None: ours stays), uninstaller arguments,
-    # expected SCRNSAVE.EXE afterwards, settings key kept
     # name, saver chosen after the install (a function of the case; None: ours stays),
-    # uninstaller arguments, expected SCRNSAVE.EXE afterwards, settings key kept
+    # uninstaller arguments, expected SCRNSAVE.EXE afterwards, settings key kept. Three tables,
+    # each a case of its own, so that they run side by side.
     CASES = [
         ("ours chosen", None, ["/S"], None, True),
         ("another saver chosen meanwhile", lambda c: OTHER_SAVER, ["/S"], OTHER_SAVER, True),
+        ("purge", None, ["/S", "/PURGE"], None, False),
+    ]
+    OUR_SPELLINGS = [
         ("ours chosen, written in capitals", lambda c: INSTALLED.upper(), ["/S"], None, True),
         ("ours chosen by its 8.3 name", lambda c: c.short_name(INSTALLED), ["/S"], None, True),
         ("ours chosen by its 8.3 name in capitals", lambda c: c.short_name(INSTALLED).upper(), ["/S"], None, True),
@@ -458,6 +460,8 @@ class SilentUninstall(InstallCase):
         ("ours chosen through a .. segment", lambda c: r"C:\windows\system32\..\plovatky.scr", ["/S"], None,
          True),
         ("ours chosen with a trailing space", lambda c: INSTALLED + " ", ["/S"], None, True),
+    ]
+    OTHER_FILES = [
         ("another saver chosen by its bare name", lambda c: "jiny.scr", ["/S"], "jiny.scr", True),
         ("our name in another folder", lambda c: NAMESAKE, ["/S"], NAMESAKE, True),
         ("our name through .. in another folder", lambda c: r"C:\windows\..\plovatky.scr", ["/S"],
@@ -465,11 +469,19 @@ class SilentUninstall(InstallCase):
         # The system finds a bare name in System32 before the Windows folder.
         ("bare name of a namesake found first", lambda c: (c.write_file(NAMESAKE, b"MZ namesake"), "plovatky.scr")[1],
          ["/S"], "plovatky.scr", True),
-        ("purge", None, ["/S", "/PURGE"], None, False),
     ]
 
     def test_removes_ours_and_nothing_else(self):
-        for name, chosen, args, saver_after, settings_kept in self.CASES:
+        self.check_rows(self.CASES)
+
+    def test_unsets_ours_however_it_is_spelled(self):
+        self.check_rows(self.OUR_SPELLINGS)
+
+    def test_leaves_other_files_chosen(self):
+        self.check_rows(self.OTHER_FILES)
+
+    def check_rows(self, rows):
+        for name, chosen, args, saver_after, settings_kept in rows:
             with self.subTest(name):
                 self.fresh()
                 self.install()
