@@ -23,10 +23,6 @@ std::int32_t DrawnGlintSide(std::int32_t wanted, std::int32_t bitmapSide) {
 
 }  // namespace
 
-int DrawnSlotCount(const sim::World& w) {
-    return (w.spawnedCount >= 0 && w.spawnedCount < sim::slotCount) ? w.spawnedCount : sim::slotCount;
-}
-
 BubbleDrawing DescribeBubble(const sim::Bubble& slot, const sim::World& w, GlintSize glint, const FrameView& view) {
     // In the frame's coordinates; a view at the world's origin at 96 DPI leaves every value as it is.
     const std::int32_t dpi = view.dpi;

@@ -39,6 +39,3 @@ struct FrameView {
 // rectangle and glint place are the logical ones times the scale, the glint's size its art's
 // times the whole factor of the scale.
 BubbleDrawing DescribeBubble(const sim::Bubble& b, const sim::World& w, GlintSize glint, const FrameView& view);
-
-// How many slots a frame draws: those in play, at most the 32 there are.
-int DrawnSlotCount(const sim::World& w);

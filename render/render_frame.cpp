@@ -40,7 +40,7 @@ void Describe(Surface& s, const sim::World& w) {
     }
     f.captionBox = PixelBox{};
     f.overlayBox = PixelBox{};
-    const int drawn = DrawnSlotCount(w);
+    const int drawn = sim::DrawnSlotCount(w);
     const GlintSize glint = s.glintDC != nullptr ? s.glintSize : GlintSize{};
     const FrameView view{s.originX, s.originY, s.frameWidth, s.frameHeight, s.dpi};
     for (int k = 0; k < sim::slotCount; ++k) {
@@ -121,10 +121,11 @@ void DrawWholeFrame(Surface& s) {
     s.changedBoxCount = 0;
 }
 
-void AddChanged(Surface& s, const PixelBox& b, std::int64_t& pixels) {
-    if (b.Empty()) return;
+// A box joins the changed area; returns the pixels it adds.
+std::int64_t AddChanged(Surface& s, const PixelBox& b) {
+    if (b.Empty()) return 0;
     s.areaBoxes[s.areaBoxCount++] = b;
-    pixels += b.Area();
+    return b.Area();
 }
 
 bool Meet(const PixelBox& a, const PixelBox& b) {
@@ -199,7 +200,7 @@ std::int64_t GatherChangedArea(Surface& s, bool overlayChanged) {
     s.areaBoxCount = 0;
     std::int64_t pixels = 0;
     if (overlayChanged) {
-        AddChanged(s, shown.overlayBox, pixels);
+        pixels += AddChanged(s, shown.overlayBox);
     } else {
         next.overlayBox = shown.overlayBox;
     }
@@ -211,10 +212,10 @@ std::int64_t GatherChangedArea(Surface& s, bool overlayChanged) {
         const PixelBox& is = next.bubbles[k].box;
         const PixelBox both = Union(was, is);
         if (both.Area() <= was.Area() + is.Area()) {
-            AddChanged(s, both, pixels);
+            pixels += AddChanged(s, both);
         } else {
-            AddChanged(s, was, pixels);
-            AddChanged(s, is, pixels);
+            pixels += AddChanged(s, was);
+            pixels += AddChanged(s, is);
         }
     }
     return pixels;
@@ -268,8 +269,7 @@ void RedrawTexts(Surface& s, bool overlayChanged, ClipState& clip) {
         Unclip(s, clip);
         clip.regionMade = false;
         next.overlayBox = DrawAndMeasure(s, Text::Overlay);
-        std::int64_t pixels = 0;
-        AddChanged(s, next.overlayBox, pixels);
+        AddChanged(s, next.overlayBox);
     } else if (Touches(s, next.overlayBox)) {
         ClipToChangedArea(s, clip);
         DrawFrameText(s, Text::Overlay);

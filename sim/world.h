@@ -102,6 +102,12 @@ constexpr std::int32_t fullScreenSpawnMargin = 10;
 constexpr std::int32_t glintBitmapWidth = 13;
 constexpr std::int32_t glintBitmapHeight = 12;
 
+// How many slots a frame draws: those in play, at most the 32 there are (a count outside
+// them draws every slot).
+constexpr int DrawnSlotCount(const World& w) {
+    return (w.spawnedCount >= 0 && w.spawnedCount < slotCount) ? w.spawnedCount : slotCount;
+}
+
 // Puts every process-start value in place, with the primary screen's size.
 void InitWorld(World& w, std::int32_t screenWidth, std::int32_t screenHeight);
 

@@ -46,10 +46,6 @@ XRectangle Union(const XRectangle& a, const XRectangle& b) {
             static_cast<unsigned short>(bottom - top)};
 }
 
-int DrawnSlotCount(const sim::World& w) {
-    return std::clamp(w.spawnedCount, 0, sim::slotCount);
-}
-
 // The boxes of this frame that differ from the last one's; all of the frame when it must be
 // drawn whole.
 int GatherChanges(Frame& f, const BubbleLook (&looks)[sim::slotCount], const sim::World& w, const char* fps) {
@@ -209,7 +205,7 @@ void RenderFrame(Frame& f, const sim::World& w, const char* fps) {
     f.frameWidth = std::min(f.width, std::max(w.screenWidth, 0));
     f.frameHeight = std::min(f.height, std::max(w.screenHeight, 0));
     BubbleLook looks[sim::slotCount];
-    const int drawn = DrawnSlotCount(w);
+    const int drawn = sim::DrawnSlotCount(w);
     for (int k = 0; k < drawn; ++k) {
         looks[k] = LookOfBubble(w.bubbles[k], w, f.format, f.frameWidth, f.frameHeight);
     }
