@@ -17,6 +17,7 @@ ever looked up or ended by name across the machine.
 """
 import argparse
 import fcntl
+import functools
 import json
 import os
 import select
@@ -37,8 +38,9 @@ WINE_SERVICES = ("services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe
                  "svchost.exe", "conhost.exe", "wineboot.exe", "tabtip.exe")
 
 # What every Wine program of a box sees. A Czech locale gives Wine the ANSI code page 1250, as
-# on a Czech Windows; no Mono or Gecko installer is ever asked for.
-WINE_VARIABLES = dict(WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+# on a Czech Windows; no Mono or Gecko installer is ever asked for, and no menu builder is
+# started (Wine would start two in every box, to write Linux menu entries into the HOME).
+WINE_VARIABLES = dict(WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                       LANG="cs_CZ.UTF-8", LC_ALL="cs_CZ.UTF-8")
 
 # Settings every prefix of the tests carries; each needs the prefix's wineserver.
@@ -69,16 +71,22 @@ def prefix_processes(prefix):
         try:
             with open("/proc/%s/environ" % pid, "rb") as f:
                 environ = f.read().split(b"\0")
+            value = next((e[len(b"WINEPREFIX="):] for e in environ if e.startswith(b"WINEPREFIX=")), None)
+            if value is None or _real_prefix(value) != wanted:
+                continue
             with open("/proc/%s/cmdline" % pid, "rb") as f:
                 cmdline = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
         except OSError:
             continue  # gone meanwhile, or not ours to read
-        for entry in environ:
-            if entry.startswith(b"WINEPREFIX="):
-                if os.path.realpath(os.fsdecode(entry[len(b"WINEPREFIX="):])) == wanted:
-                    found.append((int(pid), cmdline))
-                break
+        found.append((int(pid), cmdline))
     return found
+
+
+@functools.lru_cache(maxsize=256)
+def _real_prefix(value):
+    """The real path of a WINEPREFIX value. Cases poll the processes often, and every box's
+    processes carry one of a few values."""
+    return os.path.realpath(os.fsdecode(value))
 
 
 def wine_env(prefix, display=None, base_env=None):

@@ -141,7 +141,7 @@ class Harness:
         os.makedirs(self.work, exist_ok=True)
         self.env = dict(os.environ)
         self.env.setdefault("WINEDEBUG", "-all")
-        self.env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+        self.env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
         self.processes = []
 
     # --- processes ---------------------------------------------------------------------

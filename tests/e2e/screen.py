@@ -1,5 +1,9 @@
 """Screenshots of the X screen and the pixel questions the tests ask of them."""
-import subprocess
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import x_shot  # noqa: E402
 
 BLACK = (0, 0, 0)
 OVERLAY_GREY = (160, 160, 160)
@@ -66,30 +70,7 @@ class Shot:
 def take(window="root", env=None):
     """Screenshot of the whole screen, or of the X window with the given id; on the display of
     env when given."""
-    ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], capture_output=True, check=True,
-                         timeout=30, env=env).stdout
-    return parse_ppm(ppm)
-
-
-def parse_ppm(ppm):
-    # P6 header: magic, width, height, maximum, each separated by white space.
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while ppm[pos:pos + 1].isspace():
-            pos += 1
-        if ppm[pos:pos + 1] == b"#":
-            pos = ppm.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not ppm[end:end + 1].isspace():
-            end += 1
-        fields.append(ppm[pos:end])
-        pos = end
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise ValueError("not an 8-bit PPM screenshot")
-    width, height = int(fields[1]), int(fields[2])
-    data = ppm[pos + 1:pos + 1 + width * height * 3]
-    return Shot(width, height, data)
+    return Shot(*x_shot.grab(env, window))
 
 
 def components(points, reach=1):

@@ -5,8 +5,12 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import x_shot  # noqa: E402
 
 PROGRAM = os.environ.get("PLOVATKY_X11", "")
 TRACE = os.environ.get("PLOVATKY_TRACE", "")
@@ -93,30 +97,17 @@ def trace(*args):
 
 
 def screenshot(env, window="root", geometry=None):
-    """(width, height, RGB bytes) of a window or a part of the root."""
-    argv = ["import", "-window", window]
-    if geometry:
-        argv += ["-crop", geometry, "+repage"]
-    argv += ["-depth", "8", "ppm:-"]
-    data = subprocess.run(argv, env=env, capture_output=True, timeout=60, check=True).stdout
-    return parse_ppm(data)
-
-
-def parse_ppm(data):
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:at + 1 + width * height * 3]
+    """(width, height, RGB bytes) of a window or a part of it, geometry "WxH+X+Y" (within the
+    picture, as far as it reaches)."""
+    width, height, rgb = x_shot.grab(env, window)
+    if not geometry:
+        return width, height, rgb
+    size, x, y = geometry.split("+")
+    part_width, part_height = (int(v) for v in size.split("x"))
+    left, top = min(int(x), width), min(int(y), height)
+    right, bottom = min(left + part_width, width), min(top + part_height, height)
+    rows = [rgb[(row * width + left) * 3:(row * width + right) * 3] for row in range(top, bottom)]
+    return right - left, bottom - top, b"".join(rows)
 
 
 def pixel(shot, x, y):
@@ -132,6 +123,8 @@ def lit_pixels(shot, box=None):
     found = []
     for y in range(max(top, 0), min(bottom, height)):
         row = rgb[y * width * 3:(y + 1) * width * 3]
+        if not row.strip(b"\0"):
+            continue
         for x in range(max(left, 0), min(right, width)):
             if row[3 * x] or row[3 * x + 1] or row[3 * x + 2]:
                 found.append((x, y))
