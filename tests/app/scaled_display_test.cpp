@@ -105,17 +105,8 @@ bool Apart(const Placed& a, const Placed& b, int margin) {
            b.bottom + margin < a.top;
 }
 
-TEST_F(ScaledDisplay, EveryBubbleIsDrawnAtItsLogicalPlaceTimesTheScale) {
-    for (int t = 0; t < tickCount; ++t) SendMessageA(window, WM_TIMER, 1, 0);
-    const View& main = MainView();
-    const sim::World& w = main.world;
-    const Surface& s = main.surface;
-    ASSERT_EQ(s.frameWidth, MulDiv(w.screenWidth, dpi, 96));
-    ASSERT_EQ(s.frameHeight, MulDiv(w.screenHeight, dpi, 96));
-    const int whole = std::max(1, (dpi + 48) / 96);
-    const int glintWidth = testsupport::glintWidth * whole;
-    const int glintHeight = testsupport::glintHeight * whole;
-
+// The bubbles of the world in frame pixels.
+std::vector<Placed> PlacedBubbles(const sim::World& w, int dpi) {
     std::vector<Placed> placed;
     for (int k = 0; k < w.spawnedCount && k < sim::slotCount; ++k) {
         const sim::Bubble& b = w.bubbles[k];
@@ -123,16 +114,47 @@ TEST_F(ScaledDisplay, EveryBubbleIsDrawnAtItsLogicalPlaceTimesTheScale) {
                           MulDiv(b.bottom, dpi, 96), MulDiv(b.left + w.glintOffset, dpi, 96),
                           MulDiv(b.top + w.glintOffset, dpi, 96)});
     }
+    return placed;
+}
+
+// The bubbles wholly inside the frame with no other near them: the ones whose pixels are theirs alone.
+std::vector<Placed> AloneInside(const std::vector<Placed>& placed, int frameWidth, int frameHeight) {
+    std::vector<Placed> alone;
+    for (const Placed& p : placed) {
+        const bool inside = p.left >= 2 && p.top >= 2 && p.right + 2 < frameWidth && p.bottom + 2 < frameHeight;
+        const bool apart = std::all_of(placed.begin(), placed.end(),
+                                       [&](const Placed& o) { return o.slot == p.slot || Apart(p, o, 4); });
+        if (inside && apart) alone.push_back(p);
+    }
+    return alone;
+}
+
+TEST_F(ScaledDisplay, EveryBubbleIsDrawnAtItsLogicalPlaceTimesTheScale) {
+    const View& main = MainView();
+    const sim::World& w = main.world;
+    const Surface& s = main.surface;
+    // The seed is the clock's: a crowded moment is ticked past, a frame at a time, until at
+    // least three bubbles stand alone.
+    constexpr int enoughAlone = 3;
+    constexpr int extraTickLimit = 2000;
+    for (int t = 0; t < tickCount; ++t) SendMessageA(window, WM_TIMER, 1, 0);
+    auto enough = [&] {
+        return AloneInside(PlacedBubbles(w, dpi), s.frameWidth, s.frameHeight).size() >= size_t{enoughAlone};
+    };
+    for (int t = 0; t < extraTickLimit && !enough(); ++t) SendMessageA(window, WM_TIMER, 1, 0);
+    ASSERT_EQ(s.frameWidth, MulDiv(w.screenWidth, dpi, 96));
+    ASSERT_EQ(s.frameHeight, MulDiv(w.screenHeight, dpi, 96));
+    const int whole = std::max(1, (dpi + 48) / 96);
+    const int glintWidth = testsupport::glintWidth * whole;
+    const int glintHeight = testsupport::glintHeight * whole;
+
+    const std::vector<Placed> alone = AloneInside(PlacedBubbles(w, dpi), s.frameWidth, s.frameHeight);
     const std::vector<COLORREF> frame = KeptFrame();
     ASSERT_EQ(frame.size(), static_cast<size_t>(s.frameWidth) * s.frameHeight);
     auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * s.frameWidth + x]; };
 
     int checked = 0;
-    for (const Placed& p : placed) {
-        const bool inside = p.left >= 2 && p.top >= 2 && p.right + 2 < s.frameWidth && p.bottom + 2 < s.frameHeight;
-        const bool alone = std::all_of(placed.begin(), placed.end(),
-                                       [&](const Placed& o) { return o.slot == p.slot || Apart(p, o, 4); });
-        if (!inside || !alone) continue;
+    for (const Placed& p : alone) {
         ++checked;
         const COLORREF colour = w.bubbles[p.slot].colour;
         SCOPED_TRACE("slot " + std::to_string(p.slot) + " at " + std::to_string(p.left) + "," + std::to_string(p.top));
@@ -177,7 +199,7 @@ TEST_F(ScaledDisplay, EveryBubbleIsDrawnAtItsLogicalPlaceTimesTheScale) {
         EXPECT_NE(at(p.glintX + glintWidth, p.glintY + glintHeight - 1), RGB(255, 255, 255));
     }
     std::printf("checked %d bubbles at %d dpi\n", checked, dpi);
-    EXPECT_GE(checked, 3) << "too few bubbles stood alone to be checked";
+    EXPECT_GE(checked, enoughAlone) << "too few bubbles stood alone to be checked";
 }
 
 // Sideways moves from the start, in the monitor's pixels: the least that ends the run is the
