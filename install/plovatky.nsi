@@ -659,13 +659,15 @@ SectionEnd
 ; hidden command removes what is left once this process has ended.
 
 ; Starts that command: it deletes the file $2\$4 and the folder $2, both relative to the
-; folder $1, in a chain of tries a second apart, as Wine's cmd runs no compound command inside
-; a loop. Relative names keep the line within NSIS's string length.
-!define LEFTOVER_TRIES 8
+; folder $1: a first try a second after this process has ended, then, while the folder is
+; still there (a loaded machine may take long to end a process), tries five seconds apart, up
+; to half a minute. A chain of tries, as Wine's cmd runs no compound command inside a loop; a
+; false "if exist" ends it. Relative names keep the line within NSIS's string length.
+!define LEFTOVER_TRIES 6
 Function un.RemoveAfterExit
-  StrCpy $3 ""
-  ${For} $6 1 ${LEFTOVER_TRIES}
-    StrCpy $3 '$3ping -n 2 127.0.0.1 >nul & del /q "$2\$4" 2>nul & rmdir "$2" 2>nul & '
+  StrCpy $3 'ping -n 2 127.0.0.1 >nul & del /q "$2\$4" 2>nul & rmdir "$2" 2>nul & '
+  ${For} $6 2 ${LEFTOVER_TRIES}
+    StrCpy $3 '$3if exist "$2" ping -n 6 127.0.0.1 >nul & del /q "$2\$4" 2>nul & rmdir "$2" 2>nul & '
   ${Next}
   StrCpy $3 '"$SYSDIR\cmd.exe" /d /q /c $3exit'
   ; STARTUPINFOW (68 bytes, only its size set) and PROCESS_INFORMATION (16 bytes).

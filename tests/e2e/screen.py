@@ -73,6 +73,26 @@ def take(window="root", env=None):
     return Shot(*x_shot.grab(env, window))
 
 
+def parse_ppm(ppm):
+    """A Shot of an 8-bit binary PPM (ImageMagick's output)."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while ppm[pos:pos + 1].isspace():
+            pos += 1
+        if ppm[pos:pos + 1] == b"#":
+            pos = ppm.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[pos:end])
+        pos = end
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise ValueError("not an 8-bit PPM screenshot")
+    width, height = int(fields[1]), int(fields[2])
+    return Shot(width, height, ppm[pos + 1:pos + 1 + width * height * 3])
+
+
 def components(points, reach=1):
     """Groups points into 8-connected components (neighbours within reach pixels); returns each
     component's bounding box (left, top, right, bottom), right and bottom inclusive, and size."""

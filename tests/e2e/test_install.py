@@ -91,7 +91,7 @@ class InstallCase(E2eCase):
         """Runs the uninstaller as Programs and Features does; it hands the work to a copy of
         itself in the temporary folder, so this waits until no program runs in the prefix."""
         self.assertEqual(self.wine.run([UNINSTALLER] + list(args)), 0, "the uninstaller's exit code")
-        self.assertTrue(poll(lambda: not self.wine.programs(), 30), "the uninstaller still runs: %s"
+        self.assertTrue(poll(lambda: not self.wine.programs(), 30, interval=0.2), "the uninstaller still runs: %s"
                         % self.wine.programs())
 
     def regkey(self, *args):
@@ -237,7 +237,7 @@ class InstallCase(E2eCase):
                 or "un_" in c.lower()]
 
     def wait_uninstaller_gone(self, timeout=60):
-        self.assertTrue(poll(lambda: not self.uninstallers(), timeout), "the uninstaller still runs: %s"
+        self.assertTrue(poll(lambda: not self.uninstallers(), timeout, interval=0.2), "the uninstaller still runs: %s"
                         % self.uninstallers())
 
     def start_uninstaller(self, argv=None):
@@ -394,7 +394,7 @@ class InstallFolder(InstallCase):
                     self.assertFalse(os.path.exists(self.path(PROGRAM_DIR)), "%s was made" % PROGRAM_DIR)
 
                 self.assertEqual(self.wine.run([uninstaller, "/S"]), 0, "the uninstaller's exit code")
-                self.assertTrue(poll(lambda: not self.wine.programs(), 30), "the uninstaller still runs")
+                self.assertTrue(poll(lambda: not self.wine.programs(), 30, interval=0.2), "the uninstaller still runs")
                 self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
                 self.assertFalse(os.path.exists(self.path(INSTALLED)), "the saver file is still there")
                 self.assertFalse(os.path.exists(self.path(folder)), "%s is still there" % folder)
@@ -440,7 +440,7 @@ class QuietUninstallCommand(InstallCase):
 
 class SilentUninstall(InstallCase):
     # name, saver chosen after the install (a function of the case; None: ours stays),
-    # uninstaller arguments, expected SCRNSAVE.EXE afterwards, settings key kept. Three tables,
+    # uninstaller arguments, expected SCRNSAVE.EXE afterwards, settings key kept. Four tables,
     # each a case of its own, so that they run side by side.
     CASES = [
         ("ours chosen", None, ["/S"], None, True),
@@ -452,10 +452,12 @@ class SilentUninstall(InstallCase):
         ("ours chosen by its 8.3 name", lambda c: c.short_name(INSTALLED), ["/S"], None, True),
         ("ours chosen by its 8.3 name in capitals", lambda c: c.short_name(INSTALLED).upper(), ["/S"], None, True),
         ("ours chosen in quotes", lambda c: '"%s"' % INSTALLED, ["/S"], None, True),
+        ("ours chosen with forward slashes", lambda c: INSTALLED.replace("\\", "/"), ["/S"], None, True),
+    ]
+    OUR_NAMES_FOUND = [
         ("ours chosen by its bare name", lambda c: "plovatky.scr", ["/S"], None, True),
         ("ours chosen by its bare 8.3 name in capitals",
          lambda c: c.short_name(INSTALLED).split("\\")[-1].upper(), ["/S"], None, True),
-        ("ours chosen with forward slashes", lambda c: INSTALLED.replace("\\", "/"), ["/S"], None, True),
         ("ours chosen through a . segment", lambda c: r"C:\windows\.\plovatky.scr", ["/S"], None, True),
         ("ours chosen through a .. segment", lambda c: r"C:\windows\system32\..\plovatky.scr", ["/S"], None,
          True),
@@ -476,6 +478,9 @@ class SilentUninstall(InstallCase):
 
     def test_unsets_ours_however_it_is_spelled(self):
         self.check_rows(self.OUR_SPELLINGS)
+
+    def test_unsets_ours_by_a_bare_or_roundabout_name(self):
+        self.check_rows(self.OUR_NAMES_FOUND)
 
     def test_leaves_other_files_chosen(self):
         self.check_rows(self.OTHER_FILES)

@@ -56,7 +56,11 @@ class DisplayHarness(harness.Harness):
         return PRIMARY_SIZE
 
     def shot(self):
-        return screen.take("root", self.env)
+        # ImageMagick's import here, not xwd: on a loaded machine, every xwd shot of the nested
+        # screen showed a mirrored monitor some frames behind its source, and import's did not.
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True,
+                             timeout=30, env=self.env).stdout
+        return screen.parse_ppm(ppm)
 
     def save_png(self, shot, path):
         header = b"P6\n%d %d\n255\n" % (shot.width, shot.height)
