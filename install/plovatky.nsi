@@ -698,17 +698,25 @@ Function un.RemoveTemporaryCopy
   Call un.RemoveAfterExit
 FunctionEnd
 
-; The uninstaller run in place and the program folder, once everything else is removed.
-Function un.RemoveInPlaceUninstaller
+; The uninstaller's file in the program folder and the folder, once everything else is
+; removed, when they are still there: run in place, it cannot delete its own file; run as the
+; copy in the temporary folder, the one that started it may not have ended yet when the copy
+; deletes it (seen on a loaded machine).
+Function un.RemoveLeftUninstaller
+  ${If} $Uninstalled != 1
+    Return
+  ${EndIf}
   GetFullPathName $0 $EXEDIR
   GetFullPathName $1 $INSTDIR
-  ${If} $Uninstalled != 1
-  ${OrIf} $0 != $1
+  ${If} $0 == $1
+    ${GetFileName} $EXEPATH $4
+  ${ElseIf} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $4 "uninstall.exe"
+  ${Else}
     Return
   ${EndIf}
   ${GetParent} $1 $1
   ${GetFileName} $INSTDIR $2
-  ${GetFileName} $EXEPATH $4
   Call un.RemoveAfterExit
 FunctionEnd
 
@@ -719,13 +727,13 @@ FunctionEnd
 
 Function un.onGUIEnd
   Call un.RemoveTemporaryCopy
-  Call un.RemoveInPlaceUninstaller
+  Call un.RemoveLeftUninstaller
 FunctionEnd
 
 Function un.onUninstSuccess
   ${If} ${Silent}
     Call un.RemoveTemporaryCopy
-    Call un.RemoveInPlaceUninstaller
+    Call un.RemoveLeftUninstaller
   ${EndIf}
 FunctionEnd
 

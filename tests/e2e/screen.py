@@ -1,9 +1,5 @@
 """Screenshots of the X screen and the pixel questions the tests ask of them."""
-import os
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import x_shot  # noqa: E402
+import subprocess
 
 BLACK = (0, 0, 0)
 OVERLAY_GREY = (160, 160, 160)
@@ -70,11 +66,13 @@ class Shot:
 def take(window="root", env=None):
     """Screenshot of the whole screen, or of the X window with the given id; on the display of
     env when given."""
-    return Shot(*x_shot.grab(env, window))
+    ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], capture_output=True, check=True,
+                         timeout=30, env=env).stdout
+    return parse_ppm(ppm)
 
 
 def parse_ppm(ppm):
-    """A Shot of an 8-bit binary PPM (ImageMagick's output)."""
+    # P6 header: magic, width, height, maximum, each separated by white space.
     fields, pos = [], 0
     while len(fields) < 4:
         while ppm[pos:pos + 1].isspace():
@@ -90,7 +88,8 @@ def parse_ppm(ppm):
     if fields[0] != b"P6" or int(fields[3]) != 255:
         raise ValueError("not an 8-bit PPM screenshot")
     width, height = int(fields[1]), int(fields[2])
-    return Shot(width, height, ppm[pos + 1:pos + 1 + width * height * 3])
+    data = ppm[pos + 1:pos + 1 + width * height * 3]
+    return Shot(width, height, data)
 
 
 def components(points, reach=1):

@@ -89,7 +89,9 @@ class DesktopHarness(harness.Harness):
         window = poll(self.desktop_window, 10)
         if window is None:
             raise AssertionError("no virtual desktop window")
-        return screen.take(window, self.env)
+        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True,
+                             check=True, timeout=30, env=self.env).stdout
+        return screen.parse_ppm(ppm)
 
     def save_png(self, shot, path):
         header = b"P6\n%d %d\n255\n" % (shot.width, shot.height)

@@ -485,6 +485,19 @@ class SilentUninstall(InstallCase):
     def test_leaves_other_files_chosen(self):
         self.check_rows(self.OTHER_FILES)
 
+    def test_removes_the_uninstaller_that_is_slow_to_end(self):
+        # The copy in the temporary folder deletes the uninstaller that started it, which on a
+        # loaded machine may not have ended yet. Its file, held here for a few seconds as a
+        # program still ending holds its own, must go once it is free, and the folder with it.
+        self.fresh()
+        self.install()
+        holder = self.h.start([os.path.join(self.h.helpers, "e2e-hold.exe"), UNINSTALLER, "6000"])
+        self.assertTrue(poll(lambda: "held" in holder.lines(), 20), "e2e-hold: %s" % holder.output())
+        self.uninstall("/S")
+        self.assertIn("released", holder.lines(), "the uninstall ended while the file was held")
+        self.assertIsNone(self.program_dir(), "the program folder or uninstaller is still there")
+        self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+
     def check_rows(self, rows):
         for name, chosen, args, saver_after, settings_kept in rows:
             with self.subTest(name):

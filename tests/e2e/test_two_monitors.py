@@ -56,8 +56,6 @@ class DisplayHarness(harness.Harness):
         return PRIMARY_SIZE
 
     def shot(self):
-        # ImageMagick's import here, not xwd: on a loaded machine, every xwd shot of the nested
-        # screen showed a mirrored monitor some frames behind its source, and import's did not.
         ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True,
                              timeout=30, env=self.env).stdout
         return screen.parse_ppm(ppm)

@@ -5,12 +5,10 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import x_shot  # noqa: E402
+import x_shot
 
 PROGRAM = os.environ.get("PLOVATKY_X11", "")
 TRACE = os.environ.get("PLOVATKY_TRACE", "")

@@ -1,6 +1,5 @@
-"""Screenshots of an X window or screen as 8-bit RGB, for the Windows tests' screens and the X11
-program's. xwd reads the pixels; it costs a fifth of the processor time of ImageMagick's
-import, and the tests take thousands of shots.
+"""Screenshots of an X window or screen as 8-bit RGB. xwd reads the pixels: it costs a fifth of
+the processor time of ImageMagick's import, and the tests take a shot at every step of a poll.
 
     width, height, rgb = x_shot.grab(env, window="root")     window: "root" or an X window id
 """
