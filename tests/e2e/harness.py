@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from private_wine import prefix_processes
+from private_wine import WINE_VARIABLES, prefix_processes
 
 SETTINGS_CAPTION = 'Nastavení spořiče "Plovatky"'
 INFO_CAPTION = "Info        (Stiskněte ENTER pro ukončení)"
@@ -140,8 +140,8 @@ class Harness:
         self.work = os.path.abspath(work)
         os.makedirs(self.work, exist_ok=True)
         self.env = dict(os.environ)
-        self.env.setdefault("WINEDEBUG", "-all")
-        self.env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
+        for name in ("WINEDEBUG", "WINEDLLOVERRIDES"):
+            self.env.setdefault(name, WINE_VARIABLES[name])
         self.processes = []
 
     # --- processes ---------------------------------------------------------------------

@@ -22,8 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 # Part of this module's interface, for the cases and the bench.
-from wine_box import (QUIET, WINE_SERVICES, WINE_TIMEOUT, NestedScreen, PlainScreen, WineBox,  # noqa: E402,F401
-                      XServer, clone_prefix, prefix_processes, wine_env)
+from wine_box import (QUIET, WINE_SERVICES, WINE_TIMEOUT, WINE_VARIABLES, NestedScreen, PlainScreen,  # noqa: E402,F401
+                      WineBox, XServer, clone_prefix, prefix_processes, wine_env)
 
 
 class PrivateWine(WineBox):
