@@ -65,14 +65,15 @@ class Shot:
 
 def take(window="root", env=None):
     """Screenshot of the whole screen, or of the X window with the given id; on the display of
-    env when given."""
+    env when given. ImageMagick's import, not xwd: on a loaded machine every xwd shot of a
+    nested screen showed a mirrored monitor some frames behind its source, and import's did not."""
     ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], capture_output=True, check=True,
                          timeout=30, env=env).stdout
     return parse_ppm(ppm)
 
 
 def parse_ppm(ppm):
-    # P6 header: magic, width, height, maximum, each separated by white space.
+    """A Shot of an 8-bit binary PPM (ImageMagick's output)."""
     fields, pos = [], 0
     while len(fields) < 4:
         while ppm[pos:pos + 1].isspace():
@@ -88,8 +89,7 @@ def parse_ppm(ppm):
     if fields[0] != b"P6" or int(fields[3]) != 255:
         raise ValueError("not an 8-bit PPM screenshot")
     width, height = int(fields[1]), int(fields[2])
-    data = ppm[pos + 1:pos + 1 + width * height * 3]
-    return Shot(width, height, data)
+    return Shot(width, height, ppm[pos + 1:pos + 1 + width * height * 3])
 
 
 def components(points, reach=1):

@@ -89,9 +89,7 @@ class DesktopHarness(harness.Harness):
         window = poll(self.desktop_window, 10)
         if window is None:
             raise AssertionError("no virtual desktop window")
-        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True,
-                             check=True, timeout=30, env=self.env).stdout
-        return screen.parse_ppm(ppm)
+        return screen.take(window, self.env)
 
     def save_png(self, shot, path):
         header = b"P6\n%d %d\n255\n" % (shot.width, shot.height)

@@ -56,9 +56,7 @@ class DisplayHarness(harness.Harness):
         return PRIMARY_SIZE
 
     def shot(self):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True,
-                             timeout=30, env=self.env).stdout
-        return screen.parse_ppm(ppm)
+        return screen.take(env=self.env)
 
     def save_png(self, shot, path):
         header = b"P6\n%d %d\n255\n" % (shot.width, shot.height)
