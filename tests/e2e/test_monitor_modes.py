@@ -36,6 +36,9 @@ OVERLAY_PIXELS = 100
 SLOWEST_CROSSING_TICKS = {"right": 1425, "left": 1200}
 SLOWEST_WHOLE_IN_MIDDLE_TICKS = 1150
 TICK_SECONDS = 0.05
+# A lone bubble is inside the secondary, clear of its edges, within the 10 s at full speed
+# that this case first waited.
+ONE_BUBBLE_CLEAR_TICKS = 200
 
 
 def deadline(ticks):
@@ -356,7 +359,7 @@ class TwoMonitorCases:
             away = len(seen) == 1 and seen[0][0] > secondary[0] + 1 and seen[0][1] > secondary[1] + 1
             return seen if away or len(seen) > 1 else None
 
-        seen = poll(one_away_from_the_edges, 10, 0.2)
+        seen = poll(one_away_from_the_edges, deadline(ONE_BUBBLE_CLEAR_TICKS), 0.2)
         self.assertEqual(len(seen or []), 1, "bubbles seen on the secondary: %s" % seen)
         left, top, right, bottom, _ = seen[0]
         self.assertAlmostEqual(right - left + 1, diameter, delta=2, msg="width of %s" % (seen[0],))
