@@ -1,33 +1,19 @@
-// The event loop: one poll on the display's connection and a signal descriptor, with the
+// The event loop: one poll on the display's connection and the stop signals' pipe, with the
 // next tick as its deadline.
 #include "x11/event_loop.h"
 
 #include <X11/keysym.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "tools/trace/json_out.h"
+#include "x11/stop_signals.h"
 
 namespace {
 
 constexpr std::uint32_t tickMs = 50;
 constexpr std::uint32_t fpsPeriodMs = 1000;
-
-// Signals arrive as readable data, so that they end the run between two ticks, never
-// inside a drawing call.
-int OpenSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    return signalfd(-1, &set, SFD_CLOEXEC);
-}
 
 struct FrameRate {
     std::uint32_t since = 0;
@@ -84,7 +70,6 @@ bool HandleEvents(Target& t, RunWorld& r, Frame& f) {
 }  // namespace
 
 int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
-    const int signals = OpenSignals();
     const bool tracing = o.traceTicks >= 0;
     FrameRate rate;
     rate.since = TickCountMs();
@@ -94,7 +79,7 @@ int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
     if (tracing) trace::WriteTickLine(stdout, 0, r.world);
     std::uint32_t next = TickCountMs() + tickMs;
     for (;;) {
-        if (!HandleEvents(t, r, f)) break;
+        if (StopRequested() || !HandleEvents(t, r, f)) break;
         const std::uint32_t now = TickCountMs();
         const std::int32_t wait = static_cast<std::int32_t>(next - now);
         if (tracing || wait <= 0) {
@@ -108,13 +93,13 @@ int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
             next = wait < -static_cast<std::int32_t>(tickMs) ? now + tickMs : next + tickMs;
             continue;
         }
-        pollfd fds[2] = {{ConnectionNumber(t.display), POLLIN, 0}, {signals, POLLIN, 0}};
-        if (poll(fds, signals >= 0 ? 2 : 1, wait) > 0 && (fds[1].revents & POLLIN) != 0) break;
+        // The stop signal's pipe wakes the wait; the loop's first check then ends the run.
+        pollfd fds[2] = {{ConnectionNumber(t.display), POLLIN, 0}, {StopDescriptor(), POLLIN, 0}};
+        poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
     }
     if (tracing && !trace::FinishOutput(stdout)) {
         std::fputs("plovatky: writing the trace failed\n", stderr);
         return 1;
     }
-    if (signals >= 0) close(signals);
     return 0;
 }

@@ -164,7 +164,7 @@ bool OpenFrame(Frame& f, const Target& t, Colormap colormap) {
     f.display = t.display;
     f.window = t.window;
     f.depth = t.depth;
-    f.format = ReadPixelFormat(t.visual);
+    f.format = ReadPixelFormat(t.visual, t.depth);
     f.glint = MakeGlintPixmap(f.display, f.window, f.depth, f.format);
     f.drawGc = XCreateGC(f.display, f.window, 0, nullptr);
     XGCValues v{};

@@ -1,9 +1,6 @@
 // Parsing the command line: every option with one dash or two, numbers checked whole.
 #include "x11/options.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -50,17 +47,34 @@ bool ParseTicks(const char* text, std::int64_t& out) {
     return ec == std::errc{} && ptr == end;
 }
 
+// Digits from text up to the first character that is none, as a number of at most limit;
+// false when there are none or the number is larger.
+bool ReadBounded(const char*& text, int limit, int& out) {
+    const char* from = text;
+    std::int64_t value = 0;
+    while (*text >= '0' && *text <= '9' && value <= limit) value = value * 10 + (*text++ - '0');
+    if (text == from || value > limit) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// WIDTHxHEIGHT with an optional +X+Y, every number within the protocol's 16 bits (sizes from
+// 1): the window system would take the low bits of anything larger.
 bool ParseGeometry(const char* text, Options& o) {
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0;
-    const int mask = XParseGeometry(text, &x, &y, &width, &height);
-    if ((mask & WidthValue) == 0 || (mask & HeightValue) == 0 || width == 0 || height == 0 ||
-        width > 32767 || height > 32767 || (mask & (XNegative | YNegative)) != 0) {
+    constexpr int coordinateMax = 32767;
+    int width = 0, height = 0, x = 0, y = 0;
+    if (*text == '=') ++text;
+    if (!ReadBounded(text, coordinateMax, width) || (*text != 'x' && *text != 'X')) return false;
+    ++text;
+    if (!ReadBounded(text, coordinateMax, height) || width == 0 || height == 0) return false;
+    const bool placed = *text == '+';
+    if (placed && !(ReadBounded(++text, coordinateMax, x) && *text == '+' && ReadBounded(++text, coordinateMax, y))) {
         return false;
     }
-    o.width = static_cast<int>(width);
-    o.height = static_cast<int>(height);
-    if ((mask & XValue) != 0 && (mask & YValue) != 0) {
+    if (*text != '\0') return false;
+    o.width = width;
+    o.height = height;
+    if (placed) {
         o.x = x;
         o.y = y;
         o.placed = true;
@@ -141,7 +155,8 @@ bool ParseWindowId(const char* text, unsigned long& out) {
         return false;
     }
     const auto [ptr, ec] = std::from_chars(text, end, out, base);
-    return ec == std::errc{} && ptr == end && out != 0;
+    // Window ids are 32 bits on the wire: a wider number would name another window.
+    return ec == std::errc{} && ptr == end && out != 0 && out <= 0xFFFFFFFFul;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, char* error, int errorSize) {

@@ -12,11 +12,16 @@ unsigned long Scaled(unsigned value, unsigned long mask) {
 
 }  // namespace
 
-PixelFormat ReadPixelFormat(const Visual* visual) {
+PixelFormat ReadPixelFormat(const Visual* visual, int depth) {
     PixelFormat f;
     f.redMask = visual->red_mask;
     f.greenMask = visual->green_mask;
     f.blueMask = visual->blue_mask;
+    const unsigned long colours = f.redMask | f.greenMask | f.blueMask;
+    if (colours != 0 && depth > 0 && depth < 64) {
+        const unsigned long all = depth >= static_cast<int>(8 * sizeof(unsigned long)) ? ~0ul : (1ul << depth) - 1;
+        f.opaqueBits = all & ~colours;
+    }
     return f;
 }
 
@@ -27,5 +32,5 @@ unsigned long PixelOf(const PixelFormat& f, sim::COLORREF colour) {
     if (f.redMask == 0 || f.greenMask == 0 || f.blueMask == 0) {
         return red + green + blue > 3 * 127 ? 1 : 0;
     }
-    return Scaled(red, f.redMask) | Scaled(green, f.greenMask) | Scaled(blue, f.blueMask);
+    return Scaled(red, f.redMask) | Scaled(green, f.greenMask) | Scaled(blue, f.blueMask) | f.opaqueBits;
 }

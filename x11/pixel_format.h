@@ -7,9 +7,12 @@
 
 struct PixelFormat {
     unsigned long redMask = 0, greenMask = 0, blueMask = 0;
+    // The depth's bits that no colour channel holds: a 32-bit visual's alpha, set in every
+    // pixel so that a compositor shows the saver opaque.
+    unsigned long opaqueBits = 0;
 };
 
-PixelFormat ReadPixelFormat(const Visual* visual);
+PixelFormat ReadPixelFormat(const Visual* visual, int depth);
 
 // The pixel nearest the colour; on a visual without colour masks, black or white.
 unsigned long PixelOf(const PixelFormat& f, sim::COLORREF colour);

@@ -26,21 +26,36 @@ int OnXIoError(Display*) {
     std::_Exit(1);
 }
 
-bool ReadWindow(Target& t, Window window) {
+enum class WindowRead { ok, gone, inputOnly };
+
+WindowRead ReadWindow(Target& t, Window window) {
     targetGone = false;
     XWindowAttributes a;
     const Status ok = XGetWindowAttributes(t.display, window, &a);
     XSync(t.display, False);
-    if (ok == 0 || targetGone) return false;
+    if (ok == 0 || targetGone) return WindowRead::gone;
+    if (a.c_class == InputOnly) return WindowRead::inputOnly;
     t.window = window;
     t.visual = a.visual;
+    t.colormap = a.colormap;
     t.depth = a.depth;
     t.width = a.width;
     t.height = a.height;
-    return true;
+    return WindowRead::ok;
 }
 
-void MakeOwnWindow(const Options& o, Target& t) {
+// One line for a window that cannot be drawn into, as "plovatky: <subject> names <what><tail>";
+// true when it can.
+bool TakeNamedWindow(Target& t, Window window, const char* subject, const char* tail, char* error,
+                     int errorSize) {
+    const WindowRead read = ReadWindow(t, window);
+    if (read == WindowRead::ok) return true;
+    const char* what = read == WindowRead::inputOnly ? "an InputOnly window, which cannot be drawn into" : "no window";
+    std::snprintf(error, errorSize, "plovatky: %s names %s%s", subject, what, tail);
+    return false;
+}
+
+bool MakeOwnWindow(const Options& o, Target& t) {
     const int screen = DefaultScreen(t.display);
     XSetWindowAttributes a{};
     a.background_pixel = BlackPixel(t.display, screen);
@@ -59,7 +74,7 @@ void MakeOwnWindow(const Options& o, Target& t) {
     XSetWMProtocols(t.display, w, &t.deleteWindow, 1);
     XMapWindow(t.display, w);
     t.own = true;
-    ReadWindow(t, w);
+    return ReadWindow(t, w) == WindowRead::ok;
 }
 
 }  // namespace
@@ -76,24 +91,22 @@ bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
 
     const char* env = std::getenv("XSCREENSAVER_WINDOW");
     unsigned long id = 0;
+    char text[300];
     if (env != nullptr && env[0] != '\0') {
         if (!ParseWindowId(env, id)) {
             std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW is no window id: '%s'", env);
             return false;
         }
-        if (!ReadWindow(t, id)) {
-            std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW names no window: '%s'", env);
-            return false;
-        }
+        std::snprintf(text, sizeof text, ": '%.200s'", env);
+        if (!TakeNamedWindow(t, id, "XSCREENSAVER_WINDOW", text, error, errorSize)) return false;
     } else if (o.where == Where::windowId) {
-        if (!ReadWindow(t, o.windowId)) {
-            std::snprintf(error, errorSize, "plovatky: -window-id 0x%lx names no window", o.windowId);
-            return false;
-        }
+        std::snprintf(text, sizeof text, "-window-id 0x%lx", o.windowId);
+        if (!TakeNamedWindow(t, o.windowId, text, "", error, errorSize)) return false;
     } else if (o.where == Where::root) {
-        ReadWindow(t, DefaultRootWindow(t.display));
-    } else {
-        MakeOwnWindow(o, t);
+        if (!TakeNamedWindow(t, DefaultRootWindow(t.display), "-root", "", error, errorSize)) return false;
+    } else if (!MakeOwnWindow(o, t)) {
+        std::snprintf(error, errorSize, "plovatky: the window of its own cannot be read back");
+        return false;
     }
     if (!t.own) {
         // Others' windows: only what every client may ask for; input belongs to their owner.

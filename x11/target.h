@@ -11,6 +11,7 @@ struct Target {
     Window window = 0;
     bool own = false;  // our own top-level window, which takes keys and clicks
     Visual* visual = nullptr;
+    Colormap colormap = 0;
     int depth = 0;
     int width = 0;
     int height = 0;
@@ -23,7 +24,8 @@ extern volatile bool targetGone;
 
 // Opens the display and takes the window: $XSCREENSAVER_WINDOW, else -window-id, else the
 // root with -root, else a new window of our own, shown. False with one line in error when
-// there is no display or the window named is no window.
+// there is no display, the window named is no window or one that cannot be drawn into
+// (InputOnly), or its attributes cannot be read.
 bool OpenTarget(const Options& o, Target& t, char* error, int errorSize);
 
 // Ends the connection; the window we made goes with it.

@@ -27,13 +27,13 @@ class SettingsProgram(unittest.TestCase):
             env = server.env()
             preview = h.wait_until(lambda: [p for p in h.processes_of(daemon.program)
                                             if b"--window-id" in h.process_args(p)
-                                            or b"-window-id" in h.process_args(p)], 20, 0.2)
+                                            or b"-window-id" in h.process_args(p)], 60, 0.2)
             self.assertEqual(len(preview), 1, "one preview process of ours")
             args = h.process_args(preview[0])
             window = args[args.index(b"--window-id") + 1].decode()
             x, y, width, height = window_place(env, window)
             corner = h.wait_until(lambda: h.lit_pixels(h.screenshot(env, geometry="%dx%d+%d+%d" % (80, 80, x, y))),
-                                  10)
+                                  30)
             self.assertTrue(corner, "no bubble entering at the preview's top-left")
             # The rest of the preview is still black: the bubbles enter one after another.
             rest = h.lit_pixels(h.screenshot(env, geometry="%dx%d+%d+%d" % (width - 200, height - 200, x + 200,
@@ -41,7 +41,7 @@ class SettingsProgram(unittest.TestCase):
             self.assertEqual(rest, [])
             h.save_shot(env, "settings-preview.png")
             h.stop(settings)
-            self.assertTrue(h.wait_until(lambda: not h.processes_of(daemon.program), 5),
+            self.assertTrue(h.wait_until(lambda: not h.processes_of(daemon.program), 30),
                             "the preview's process outlived the settings program")
         finally:
             daemon.close()

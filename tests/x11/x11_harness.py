@@ -2,6 +2,7 @@
 screenshots as RGB bytes, and polls with deadlines. Every test owns what it starts and ends
 only that, by process id."""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -242,7 +243,9 @@ class Daemon:
 
     def start(self):
         log = open(self.log, "wb")
-        self.process = subprocess.Popen(as_nobody(["xscreensaver", "-no-splash"], self.home, self.display),
+        # Verbose: the log says when the daemon's graphics helper kills a hack.
+        self.process = subprocess.Popen(as_nobody(["xscreensaver", "-no-splash", "-verbose"], self.home,
+                                                  self.display),
                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
                                         cwd=self.home)
         log.close()
@@ -259,6 +262,10 @@ class Daemon:
 
     def command(self, *args):
         return self.run_as_user(["xscreensaver-command"] + list(args))
+
+    def killed(self, pid):
+        """Whether the log says the daemon has sent pid its signal."""
+        return re.search(r"killing pid %d \(" % pid, self.read_log()) is not None
 
     def read_log(self):
         with open(self.log, "rb") as f:
