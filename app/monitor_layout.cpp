@@ -14,8 +14,7 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     info.cbSize = sizeof info;
     // A monitor that cannot be asked about (say, it has just gone) is left out.
     if (GetMonitorInfoW(monitor, &info)) {
-        layout.monitors[layout.count++] = {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-                                           MonitorDpi(monitor)};
+        AddListedMonitor(layout, {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, MonitorDpi(monitor)});
     }
     return TRUE;
 }
@@ -27,6 +26,10 @@ bool ComesBefore(const Monitor& a, const Monitor& b) {
 }
 
 }  // namespace
+
+void AddListedMonitor(MonitorLayout& layout, const Monitor& listed) {
+    if (layout.count < static_cast<int>(layout.monitors.size())) layout.monitors[layout.count++] = listed;
+}
 
 void OrderMonitors(MonitorLayout& layout) {
     // Stable, so that two monitors at the same corner keep the system's order: an insertion sort

@@ -25,6 +25,9 @@ struct MonitorLayout {
 // system lists, up to as many as there are views.
 void ReadMonitorLayout(MonitorLayout& layout);
 
+// Adds one monitor as the system lists it to the layout being read.
+void AddListedMonitor(MonitorLayout& layout, const Monitor& listed);
+
 // Puts the primary first and the others in left-then-top order, and sets the bounds.
 void OrderMonitors(MonitorLayout& layout);
 
