@@ -7,9 +7,9 @@
 
 namespace {
 
+// Goes on to the end of the list even once every view is taken: the primary may come last.
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto& layout = *reinterpret_cast<MonitorLayout*>(data);
-    if (layout.count >= static_cast<int>(layout.monitors.size())) return FALSE;
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     // A monitor that cannot be asked about (say, it has just gone) is left out.
@@ -28,7 +28,14 @@ bool ComesBefore(const Monitor& a, const Monitor& b) {
 }  // namespace
 
 void AddListedMonitor(MonitorLayout& layout, const Monitor& listed) {
-    if (layout.count < static_cast<int>(layout.monitors.size())) layout.monitors[layout.count++] = listed;
+    const int room = static_cast<int>(layout.monitors.size());
+    if (layout.count < room) {
+        layout.monitors[layout.count++] = listed;
+    } else if (listed.primary) {
+        // No view is left, and none of the kept ones is the primary: it takes the place of the
+        // monitor listed last, whose screen the system blanks instead.
+        layout.monitors[room - 1] = listed;
+    }
 }
 
 void OrderMonitors(MonitorLayout& layout) {
