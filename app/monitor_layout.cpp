@@ -7,15 +7,14 @@
 
 namespace {
 
+// Goes on to the end of the list even once every view is taken: the primary may come last.
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto& layout = *reinterpret_cast<MonitorLayout*>(data);
-    if (layout.count >= static_cast<int>(layout.monitors.size())) return FALSE;
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     // A monitor that cannot be asked about (say, it has just gone) is left out.
     if (GetMonitorInfoW(monitor, &info)) {
-        layout.monitors[layout.count++] = {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-                                           MonitorDpi(monitor)};
+        AddListedMonitor(layout, {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, MonitorDpi(monitor)});
     }
     return TRUE;
 }
@@ -27,6 +26,17 @@ bool ComesBefore(const Monitor& a, const Monitor& b) {
 }
 
 }  // namespace
+
+void AddListedMonitor(MonitorLayout& layout, const Monitor& listed) {
+    const int room = static_cast<int>(layout.monitors.size());
+    if (layout.count < room) {
+        layout.monitors[layout.count++] = listed;
+    } else if (listed.primary) {
+        // No view is left, and none of the kept ones is the primary: it takes the place of the
+        // monitor listed last, whose screen the system blanks instead.
+        layout.monitors[room - 1] = listed;
+    }
+}
 
 void OrderMonitors(MonitorLayout& layout) {
     // Stable, so that two monitors at the same corner keep the system's order: an insertion sort

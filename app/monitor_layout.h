@@ -22,8 +22,12 @@ struct MonitorLayout {
 };
 
 // With one monitor the primary screen alone, without asking further; else every monitor the
-// system lists, up to as many as there are views.
+// system lists, up to as many as there are views, the primary always among them.
 void ReadMonitorLayout(MonitorLayout& layout);
+
+// Adds one monitor, in the system's order, to the layout being read. Once every view is taken a
+// further monitor is left out, unless it is the primary: that one takes the last one's place.
+void AddListedMonitor(MonitorLayout& layout, const Monitor& listed);
 
 // Puts the primary first and the others in left-then-top order, and sets the bounds.
 void OrderMonitors(MonitorLayout& layout);
