@@ -64,44 +64,69 @@ bool ParseGeometry(const char* text, Options& o) {
     return true;
 }
 
+// How each option's value is read into the options; one without a value gets null.
+bool TakeRoot(const char*, Options& o) {
+    o.rootGiven = true;
+    return true;
+}
+
+bool TakeWindowId(const char* value, Options& o) {
+    o.windowIdGiven = true;
+    return ParseWindowId(value, o.windowId);
+}
+
+bool TakeGeometry(const char* value, Options& o) {
+    return ParseGeometry(value, o);
+}
+
+bool TakeDisplay(const char* value, Options& o) {
+    o.display = value;
+    return true;
+}
+
+bool TakeSeed(const char* value, Options& o) {
+    o.seedFixed = true;
+    return ParseSeed(value, o.seed);
+}
+
+bool TakeFps(const char*, Options& o) {
+    o.fps = true;
+    return true;
+}
+
+bool TakeAddToXscreensaver(const char*, Options& o) {
+    o.addToXscreensaver = true;
+    return true;
+}
+
+bool TakeHelp(const char*, Options& o) {
+    o.help = true;
+    return true;
+}
+
+bool TakeTraceTicks(const char* value, Options& o) {
+    return ParseTicks(value, o.traceTicks);
+}
+
 constexpr OptionRow placeRows[] = {
-    // The default: a window of its own unless something else names where to draw.
+    // The default, a window of its own unless something else names where to draw: nothing to take.
     {"window", nullptr, nullptr, nullptr, nullptr, InSynopsis::choice},
-    {"root", nullptr, [](const char*, Options& o) { return o.rootGiven = true; }, nullptr, nullptr,
-     InSynopsis::choice},
-    {"window-id", "ID",
-     [](const char* v, Options& o) {
-         o.windowIdGiven = true;
-         return ParseWindowId(v, o.windowId);
-     },
-     "a window id (0x... or decimal)", nullptr, InSynopsis::item},
-    {"geometry", "WxH+X+Y", [](const char* v, Options& o) { return ParseGeometry(v, o); },
-     "WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y", nullptr, InSynopsis::item},
-    {"display", "NAME",
-     [](const char* v, Options& o) {
-         o.display = v;
-         return true;
-     },
-     "a display name", nullptr, InSynopsis::item},
+    {"root", nullptr, TakeRoot, nullptr, nullptr, InSynopsis::choice},
+    {"window-id", "ID", TakeWindowId, "a window id (0x... or decimal)", nullptr, InSynopsis::item},
+    {"geometry", "WxH+X+Y", TakeGeometry, "WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y", nullptr, InSynopsis::item},
+    {"display", "NAME", TakeDisplay, "a display name", nullptr, InSynopsis::item},
 };
 
 constexpr OptionRow runRows[] = {
-    {"seed", "N",
-     [](const char* v, Options& o) {
-         o.seedFixed = true;
-         return ParseSeed(v, o.seed);
-     },
-     "a whole number 0..4294967295", "fixed seed of the bubbles, 0..4294967295 (default: from the clock)",
-     InSynopsis::item},
-    {"fps", nullptr, [](const char*, Options& o) { return o.fps = true; }, nullptr,
-     "draw the frame rate in the bottom-left corner", InSynopsis::item},
-    {"add-to-xscreensaver", nullptr, [](const char*, Options& o) { return o.addToXscreensaver = true; }, nullptr,
-     "add plovatky to the programs in ~/.xscreensaver", InSynopsis::alone},
-    {"help", nullptr, [](const char*, Options& o) { return o.help = true; }, nullptr, nullptr, InSynopsis::no},
-    {"h", nullptr, [](const char*, Options& o) { return o.help = true; }, nullptr, nullptr, InSynopsis::no},
+    {"seed", "N", TakeSeed, "a whole number 0..4294967295",
+     "fixed seed of the bubbles, 0..4294967295 (default: from the clock)", InSynopsis::item},
+    {"fps", nullptr, TakeFps, nullptr, "draw the frame rate in the bottom-left corner", InSynopsis::item},
+    {"add-to-xscreensaver", nullptr, TakeAddToXscreensaver, nullptr, "add plovatky to the programs in ~/.xscreensaver",
+     InSynopsis::alone},
+    {"help", nullptr, TakeHelp, nullptr, nullptr, InSynopsis::no},
+    {"h", nullptr, TakeHelp, nullptr, nullptr, InSynopsis::no},
     // A test aid: the worlds of so many ticks on stdout, then the end.
-    {"trace-ticks", "N", [](const char* v, Options& o) { return ParseTicks(v, o.traceTicks); },
-     "a whole number 0..9223372036854775807", nullptr, InSynopsis::no},
+    {"trace-ticks", "N", TakeTraceTicks, "a whole number 0..9223372036854775807", nullptr, InSynopsis::no},
 };
 
 const char usageHead[] =
