@@ -122,10 +122,11 @@ std::map<std::string, std::string> Sections(const std::string& page) {
     return sections;
 }
 
-// Every "\-name" of a text, as the option's name.
+// Every "\-name" of a text that starts a word, as the option's name ("xscreensaver\-settings"
+// names a program).
 std::set<std::string> OptionsNamed(const std::string& text) {
     std::set<std::string> names;
-    const std::regex option("\\\\-([a-z](?:[a-z]|\\\\-)*)");
+    const std::regex option("(?:^|[\\s\\[(|])\\\\-([a-z](?:[a-z]|\\\\-)*)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
         names.insert(std::regex_replace((*it)[1].str(), std::regex("\\\\-"), "-"));
     }

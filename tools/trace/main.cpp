@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "config/setting_rows.h"
-#include "json_out.h"
 #include "options.h"
 #include "sim/modes.h"
 #include "sim/step.h"
+#include "sim/trace_lines.h"
 #include "sim/world.h"
 
 #ifdef _WIN32
@@ -75,18 +75,20 @@ int main(int argc, char** argv) {
     static sim::World w;
     SetUpWorld(w, o);
 
+    static sim::TraceLines lines;
+    lines.out = stdout;
     bool ok = true;
     if (!o.quiet || o.ticks == 0) {
-        ok = trace::WriteTickLine(stdout, 0, w);
+        ok = sim::WriteTraceLine(lines, 0, w);
     }
     for (std::int64_t t = 1; t <= o.ticks && ok; ++t) {
         sim::StepWorld(w);
         const bool report = o.quiet ? t == o.ticks : (t % o.every == 0 || t == o.ticks);
         if (report) {
-            ok = trace::WriteTickLine(stdout, t, w);
+            ok = sim::WriteTraceLine(lines, t, w);
         }
     }
-    if (!trace::FinishOutput(stdout) || !ok) {
+    if (!sim::FinishTraceLines(lines) || !ok) {
         std::fprintf(stderr, "plovatky-trace: writing the output failed\n");
         return exitWriteFailed;
     }
