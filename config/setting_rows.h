@@ -28,8 +28,8 @@ struct SettingRow {
     int dialogControl;
     const wchar_t* const* choiceNames;
     const wchar_t* writeFailedText;  // the "Registr" box when the value cannot be written
-    // The name on every tool's command line, without its dashes; null on none (each monitor of
-    // a front end on Linux is a process of its own, so the monitor mode means nothing there).
+    // The name on every tool's command line, without its dashes; null on none (the monitor mode:
+    // XScreenSaver runs the X11 program once per monitor, and the trace is one world).
     const char* optionName;
     // The usage's words for it: "<optionHelp> (default <defaultValue><defaultNote>)".
     const char* optionHelp;
