@@ -2,6 +2,7 @@
 // it, and prints the states as JSON Lines on stdout.
 #include <cstdio>
 
+#include "config/setting_rows.h"
 #include "options.h"
 #include "sim/modes.h"
 #include "sim/step.h"
@@ -20,10 +21,7 @@ constexpr int exitWriteFailed = 1;
 
 // The trace's steps of a mode's start-up: the options stand for the registry and the clock.
 void LoadOptionSettings(sim::World& w, trace::Options& o) {
-    w.settings.bubbleCount = o.count;
-    // The preview never reads the stored diameter.
-    if (!o.preview) w.settings.diameter = o.diameter;
-    w.settings.flashDuration = o.flash;
+    config::TakeStoredSettings(w.settings, o.settings, o.preview);
 }
 
 std::uint32_t ReadOptionSeed(trace::Options& o) {
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
         return exitBadInput;
     }
     if (o.help) {
-        std::fputs(trace::usageText, stdout);
+        trace::PrintUsage(stdout);
         return 0;
     }
 
