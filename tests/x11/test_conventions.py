@@ -91,7 +91,7 @@ class FrameworkOptions(unittest.TestCase):
                     env = server.env()
                     travelled = h.wait_until(lambda: saver.poll() is not None or [
                         p for p in lit(env, "root") if p[0] + p[1] > TRAVELLED], 60)
-                    self.assertIsNone(saver.poll(), saver.stderr.read() if saver.poll() is not None else "")
+                    self.assertIsNone(saver.poll(), saver.stderr.readline() if saver.poll() is not None else "")
                     self.assertTrue(travelled, "no bubbles drawn")
                     self.assertEqual(bool(lit(env, "root", FPS_BOX)), fps, "the frame rate shown" if fps else
                                      "a frame rate without -fps last")

@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import time
 import unittest
 
@@ -125,10 +126,18 @@ class UnderMate(unittest.TestCase):
         self.assertTrue(travelled, "the bubbles never left the corner")
         self.assertLess(max(x + y for x, y in self.lit()), 700, "bubbles elsewhere than from the corner")
         h.save_shot(self.env, "mate.png")
-        self.check_pause(PAUSE_TICKS)
+        # A longer pause when the machine was too slow to show the first frame after SIGCONT
+        # soon enough to tell one tick from a burst.
+        told = False
+        for ticks in (PAUSE_TICKS, 4 * PAUSE_TICKS, 16 * PAUSE_TICKS):
+            if self.check_pause(ticks):
+                told = True
+                break
+        self.assertTrue(told, "the machine never showed a frame soon enough after SIGCONT to tell")
         self.check_deactivate()
 
     def check_pause(self, ticks):
+        """Pauses ours for so many ticks; false when the first frame after came too late to tell."""
         os.kill(self.ours, signal.SIGSTOP)
         before = self.still_shot()
         time.sleep(ticks * TICK_S)
@@ -141,10 +150,14 @@ class UnderMate(unittest.TestCase):
         # As many ticks as could have come since SIGCONT, and one more: a burst of the missed
         # ones would move the bubbles by up to a hundred times as much.
         reach = STEP_PX * (int(took / TICK_S) + 2)
-        self.assertLess(reach, STEP_PX * ticks / 4, "the machine took too long to show a frame to tell")
+        if reach >= STEP_PX * ticks / 4:
+            return False
         moved_from, moved_to = away_from_spawn(before), away_from_spawn(after)
         self.assertTrue(near(moved_to, before, reach) and near(moved_from, after, reach),
                         "the world jumped on after SIGCONT (reach %d px in %.2f s)" % (reach, took))
+        sys.stderr.write("after a pause of %d ticks: the first frame %.0f ms after SIGCONT, within %d px\n"
+                         % (ticks, took * 1000, reach))
+        return True
 
     def check_deactivate(self):
         result = self.mate.command("--deactivate")
