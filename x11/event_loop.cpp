@@ -31,13 +31,14 @@ void CountFrame(FrameRate& rate, std::uint32_t now) {
 }
 
 // One event; false when it ends the run.
-bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, Frame& f) {
+bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, XFrame& f) {
     switch (e.type) {
     case Expose:
         RepaintFrame(f, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
         return true;
     case ConfigureNotify:
-        if (e.xconfigure.window == t.window && (e.xconfigure.width != f.width || e.xconfigure.height != f.height)) {
+        if (e.xconfigure.window == t.window &&
+            (e.xconfigure.width != f.windowWidth || e.xconfigure.height != f.windowHeight)) {
             FollowWindowSize(r, e.xconfigure.width, e.xconfigure.height);
             LayOutFrame(f, e.xconfigure.width, e.xconfigure.height);
         }
@@ -58,7 +59,7 @@ bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, Frame& f) {
     return true;
 }
 
-bool HandleEvents(Target& t, RunWorld& r, Frame& f) {
+bool HandleEvents(Target& t, RunWorld& r, XFrame& f) {
     while (XPending(t.display) > 0) {
         XEvent e;
         XNextEvent(t.display, &e);
@@ -69,7 +70,7 @@ bool HandleEvents(Target& t, RunWorld& r, Frame& f) {
 
 }  // namespace
 
-int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
+int RunSaver(const Options& o, Target& t, RunWorld& r, XFrame& f) {
     const bool tracing = o.traceTicks >= 0;
     FrameRate rate;
     rate.since = TickCountMs();
@@ -85,7 +86,7 @@ int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
         if (tracing || wait <= 0) {
             if (tracing && tick == o.traceTicks) break;
             TickRunWorld(r);
-            RenderFrame(f, r.world, o.fps ? rate.text : nullptr);
+            RenderXFrame(f, r.world, o.fps ? rate.text : nullptr);
             CountFrame(rate, now);
             ++tick;
             if (tracing) trace::WriteTickLine(stdout, tick, r.world);

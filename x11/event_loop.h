@@ -9,4 +9,4 @@
 // Runs until the window goes, a signal (SIGTERM, SIGINT, SIGHUP) comes, or our own window is
 // closed (its close button, Escape or q); then returns 0. With -trace-ticks, prints the world
 // of each tick on stdout and returns after the last; the ticks then follow each other at once.
-int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f);
+int RunSaver(const Options& o, Target& t, RunWorld& r, XFrame& f);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     InstallStopSignals();
     static Target t;
     if (!OpenTarget(o, t, error, sizeof error)) return RunFault(error);
-    static Frame f;
+    static XFrame f;
     if (!OpenFrame(f, t, t.colormap)) return RunFault("plovatky: no font with the Czech letters can be opened");
     static RunWorld r;
     r.settings = o.settings;
