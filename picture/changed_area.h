@@ -9,9 +9,10 @@
 //      area with AddChangedBox; else where it touches the area, clipped to it.
 //   4. Every bubble that changed, and every other one where it touches the area, clipped to it.
 //   5. Send the area to the screen: as it is, or in the fewer boxes of GatherCopyBoxes.
-// A front end's own text above the overlay (the X11 program's frame rate) goes as the overlay
-// does, and is drawn anew whenever the overlay is: a text drawn again over itself would not
-// keep its pixels as a bubble does.
+// A front end that keeps its texts on a layer of their own (black with the texts) copies the
+// layer into the area for steps 2 and 3; when a text changed it draws the layer's texts anew,
+// and the changed text's new box joins the area. A text of the front end's own above the
+// overlay (the X11 program's frame rate) goes as the overlay does, its old box joining too.
 #pragma once
 
 #include <cstdint>

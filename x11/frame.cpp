@@ -1,4 +1,4 @@
-// The frame renderer: a kept pixmap, a frame drawn only in the boxes that changed, and those
+// The frame renderer: kept pixmaps, a frame drawn only in the boxes that changed, and those
 // boxes copied to the window. Nothing is made per frame; no round trip to the server.
 #include "x11/frame.h"
 
@@ -50,79 +50,66 @@ void DrawBubble(XFrame& f, const BubbleDrawing& d) {
     }
 }
 
-enum class Text { Caption, Overlay, Fps };
-
-bool TextOn(const XFrame& f, Text text) {
-    if (text == Text::Caption) return f.next.captionOn;
-    if (text == Text::Overlay) return f.next.overlayOn;
-    return f.texts.fps[0] != '\0';
+// Every text of the next frame onto the layer, in the whole frame's order, measured into the
+// record (the frame rate into the texts' own box).
+void DrawTexts(XFrame& f) {
+    FrameRecord& next = f.next;
+    const PixelBox& layout = next.textArea;
+    Texts& t = f.texts;
+    const int w = f.frameWidth, h = f.frameHeight;
+    next.captionBox = next.captionOn ? DrawCaptionText(t, layout, w, h) : PixelBox{};
+    next.overlayBox = next.overlayOn ? DrawOverlayText(t, next.overlayText, layout, w, h) : PixelBox{};
+    t.fpsBox = t.fps[0] != '\0' ? DrawFpsText(t, layout, w, h) : PixelBox{};
 }
 
-// Where the text set its pixels: in the next frame's record, or this program's own.
-PixelBox& TextBox(XFrame& f, Text text) {
-    if (text == Text::Caption) return f.next.captionBox;
-    if (text == Text::Overlay) return f.next.overlayBox;
-    return f.texts.fpsBox;
-}
-
-PixelBox DrawFrameText(XFrame& f, Text text) {
-    const PixelBox& layout = f.next.textArea;
-    if (text == Text::Caption) return DrawCaptionText(f.texts, layout, f.frameWidth, f.frameHeight);
-    if (text == Text::Overlay) return DrawOverlayText(f.texts, f.next.overlayText, layout, f.frameWidth, f.frameHeight);
-    return DrawFpsText(f.texts, layout, f.frameWidth, f.frameHeight);
-}
-
-// A text that changed is drawn whole within the frame, and its box joins the area; one that
-// stayed is drawn where the area reaches it, clipped to the area as it stands.
-void RedrawText(XFrame& f, Text text, bool changed) {
-    PixelBox& box = TextBox(f, text);
-    if (!TextOn(f, text)) {
-        box = PixelBox{};
-    } else if (changed) {
-        const XRectangle frame = ToRectangle(PixelBox{0, 0, f.frameWidth, f.frameHeight});
-        ClipTexts(f.texts, &frame, 1);
-        box = DrawFrameText(f, text);
-        AddChangedBox(f.area, box);
-    } else if (TouchesChangedArea(f.area, box)) {
-        ClipTexts(f.texts, f.clip, AreaRectangles(f));
-        DrawFrameText(f, text);
+// The layer brought to the next frame's texts: where the texts were is erased and every text
+// drawn again, as a text drawn over itself would not keep its pixels. What changed on the layer
+// joins the area: the overlay's new box (its old one is there already) and the frame rate's
+// boxes; a text drawn again where it was sets the same pixels. A whole frame's area is all of it.
+void RedrawTextLayer(XFrame& f, bool fpsChanged) {
+    const PixelBox oldFps = f.texts.fpsBox;
+    for (const PixelBox& b : {f.shown.captionBox, f.shown.overlayBox, oldFps}) {
+        if (b.Empty()) continue;
+        XFillRectangle(f.display, f.layer, f.copyGc, b.left, b.top, static_cast<unsigned>(b.right - b.left),
+                       static_cast<unsigned>(b.bottom - b.top));
     }
+    DrawTexts(f);
+    if (f.area.overlayChanged) AddChangedBox(f.area, f.next.overlayBox);
+    if (fpsChanged) {
+        AddChangedBox(f.area, oldFps);
+        AddChangedBox(f.area, f.texts.fpsBox);
+    }
+    f.layerNew = false;
 }
 
-struct TextChanges {
-    bool caption, overlay, fps;
-};
+bool LayerHoldsTexts(const XFrame& f) {
+    return !f.next.captionBox.Empty() || !f.next.overlayBox.Empty() || !f.texts.fpsBox.Empty();
+}
 
-// Erases the changed area, then draws there every element that reaches it, in the whole
-// frame's order: the texts, then the bubbles, clipped to the area. A bubble that changed lies
-// within the area (its boxes are part of it).
-void DrawArea(XFrame& f, TextChanges changed) {
-    XFillRectangles(f.display, f.back, f.copyGc, f.clip, AreaRectangles(f));
-    RedrawText(f, Text::Caption, changed.caption);
-    RedrawText(f, Text::Overlay, changed.overlay);
-    RedrawText(f, Text::Fps, changed.fps);
-    XSetClipRectangles(f.display, f.drawGc, 0, 0, f.clip, AreaRectangles(f), Unsorted);
+// Every box of the area starts from the text layer (black with the texts), then the bubbles
+// that reach into it are drawn over it in slot order, clipped to the area. A bubble that
+// changed lies within the area (its boxes are part of it).
+void DrawArea(XFrame& f) {
+    const int n = AreaRectangles(f);
+    XSetClipRectangles(f.display, f.drawGc, 0, 0, f.clip, n, Unsorted);
+    if (LayerHoldsTexts(f)) {
+        XCopyArea(f.display, f.layer, f.back, f.drawGc, 0, 0, static_cast<unsigned>(f.frameWidth),
+                  static_cast<unsigned>(f.frameHeight), 0, 0);
+    } else {
+        XFillRectangles(f.display, f.back, f.copyGc, f.clip, n);  // the layer is all black
+    }
     for (const BubbleDrawing& d : f.next.bubbles) {
         if (TouchesChangedArea(f.area, d.box)) DrawBubble(f, d);
     }
 }
 
-void DrawWholeFrame(XFrame& f) {
-    f.area.count = 0;
-    AddChangedBox(f.area, PixelBox{0, 0, f.frameWidth, f.frameHeight});
-    DrawArea(f, TextChanges{true, true, true});
+void SendWholeFrame(XFrame& f) {
     // The rest of a larger window is black, as the preview's class background on Windows.
     XCopyArea(f.display, f.back, f.window, f.copyGc, 0, 0, static_cast<unsigned>(f.windowWidth),
               static_cast<unsigned>(f.windowHeight), 0, 0);
 }
 
-// The area the records tell, with the frame rate's box when it changed; the rate lies over the
-// overlay and so goes anew with it.
-void DrawChangedPart(XFrame& f, bool fpsChanged) {
-    fpsChanged = fpsChanged || f.area.overlayChanged;
-    if (fpsChanged) AddChangedBox(f.area, f.texts.fpsBox);
-    if (NothingChanged(f.area) && !fpsChanged) return;
-    DrawArea(f, TextChanges{false, f.area.overlayChanged, fpsChanged});
+void SendChangedArea(XFrame& f) {
     PixelBox copies[changedBoxesMax];
     const int n = GatherCopyBoxes(f.area, copies);
     for (int i = 0; i < n; ++i) {
@@ -132,9 +119,10 @@ void DrawChangedPart(XFrame& f, bool fpsChanged) {
     }
 }
 
-void FreePixmap(XFrame& f) {
+void FreePixmaps(XFrame& f) {
     if (f.back != 0) XFreePixmap(f.display, f.back);
-    f.back = 0;
+    if (f.layer != 0) XFreePixmap(f.display, f.layer);
+    f.back = f.layer = 0;
 }
 
 }  // namespace
@@ -157,7 +145,7 @@ bool OpenFrame(XFrame& f, const Target& t, Colormap colormap) {
 void CloseFrame(XFrame& f) {
     if (f.display == nullptr) return;
     CloseTexts(f.texts);
-    FreePixmap(f);
+    FreePixmaps(f);
     if (f.glint != 0) XFreePixmap(f.display, f.glint);
     if (f.drawGc != nullptr) XFreeGC(f.display, f.drawGc);
     if (f.copyGc != nullptr) XFreeGC(f.display, f.copyGc);
@@ -166,13 +154,16 @@ void CloseFrame(XFrame& f) {
 }
 
 void LayOutFrame(XFrame& f, int width, int height) {
-    FreePixmap(f);
+    FreePixmaps(f);
     f.windowWidth = std::max(width, 1);
     f.windowHeight = std::max(height, 1);
     const unsigned w = static_cast<unsigned>(f.windowWidth), h = static_cast<unsigned>(f.windowHeight);
     f.back = XCreatePixmap(f.display, f.window, w, h, static_cast<unsigned>(f.depth));
+    f.layer = XCreatePixmap(f.display, f.window, w, h, static_cast<unsigned>(f.depth));
     XFillRectangle(f.display, f.back, f.copyGc, 0, 0, w, h);
-    AttachTexts(f.texts, f.back);
+    XFillRectangle(f.display, f.layer, f.copyGc, 0, 0, w, h);
+    AttachTextLayer(f.texts, f.layer);
+    f.layerNew = true;
     f.wholeNext = true;
 }
 
@@ -184,10 +175,24 @@ void RenderXFrame(XFrame& f, const sim::World& w, const char* fps) {
     RecordFrame(f.next, w, view, GlintSize{glintArtWidth, glintArtHeight}, true);
     f.next.textArea = PixelBox{0, 0, f.windowWidth, f.windowHeight};
     const bool fpsChanged = TakeFpsText(f.texts, fps);
-    if (f.wholeNext || !GatherChangedArea(f.area, f.shown, f.next, f.frameWidth, f.frameHeight)) {
-        DrawWholeFrame(f);
+    const bool textsChanged =
+        fpsChanged || f.layerNew || !SameCaption(f.shown, f.next) || !SameOverlay(f.shown, f.next);
+    const bool whole = f.wholeNext || !GatherChangedArea(f.area, f.shown, f.next, f.frameWidth, f.frameHeight);
+    if (whole) {
+        f.area.count = 0;
+        AddChangedBox(f.area, PixelBox{0, 0, f.frameWidth, f.frameHeight});
+    }
+    if (textsChanged) {
+        RedrawTextLayer(f, fpsChanged);
     } else {
-        DrawChangedPart(f, fpsChanged);
+        f.next.captionBox = f.shown.captionBox;
+        f.next.overlayBox = f.shown.overlayBox;
+    }
+    if (whole || !NothingChanged(f.area)) DrawArea(f);
+    if (whole) {
+        SendWholeFrame(f);
+    } else {
+        SendChangedArea(f);
     }
     f.shown = f.next;
     f.wholeNext = false;

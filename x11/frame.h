@@ -21,7 +21,9 @@ struct XFrame {
     // The frame: the part of the world the window shows, in the window's pixels from its
     // top-left corner (a preview's window may be larger, the rest black, or smaller).
     int frameWidth = 0, frameHeight = 0;
-    Pixmap back = 0;  // the composed frame as the window shows it
+    Pixmap back = 0;   // the composed frame as the window shows it
+    Pixmap layer = 0;  // black with the texts: what every changed box starts from
+    bool layerNew = true;  // made for a new size, without the texts yet
     Pixmap glint = 0;
     GC drawGc = nullptr;  // clipped to the changed area of the frame being drawn
     GC copyGc = nullptr;  // unclipped, for copies to the window and for black fills
@@ -37,7 +39,7 @@ struct XFrame {
 bool OpenFrame(XFrame& f, const Target& t, Colormap colormap);
 void CloseFrame(XFrame& f);
 
-// A pixmap for the window's (new) size; the next frame is drawn whole.
+// Pixmaps for the window's (new) size; the next frame is drawn whole.
 void LayOutFrame(XFrame& f, int width, int height);
 
 // Brings the window to the frame of the world as it stands: black field, the texts, the

@@ -94,13 +94,9 @@ void CloseTexts(Texts& t) {
     t.captionFont = t.overlayFont = nullptr;
 }
 
-void AttachTexts(Texts& t, Pixmap frame) {
+void AttachTextLayer(Texts& t, Pixmap layer) {
     if (t.draw != nullptr) XftDrawDestroy(t.draw);
-    t.draw = XftDrawCreate(t.display, frame, t.visual, t.colormap);
-}
-
-void ClipTexts(Texts& t, const XRectangle* boxes, int count) {
-    XftDrawSetClipRectangles(t.draw, 0, 0, boxes, count);
+    t.draw = XftDrawCreate(t.display, layer, t.visual, t.colormap);
 }
 
 // One line, centred, resting on the area's bottom edge.

@@ -1,6 +1,6 @@
-// The texts over the black field, drawn with Xft into the frame's pixmap: the preview's caption
-// and the test overlay as the frame's record has them, and the frame rate, this program's own
-// line at the bottom left.
+// The texts over the black field, drawn with Xft into a layer that holds nothing else (black
+// with the texts on it): the preview's caption and the test overlay as the frame's record has
+// them, and the frame rate, this program's own line at the bottom left.
 #pragma once
 
 #include <X11/Xft/Xft.h>
@@ -14,7 +14,7 @@ inline constexpr std::size_t fpsTextSize = 32;
 
 struct Texts {
     Display* display = nullptr;
-    XftDraw* draw = nullptr;  // on the frame's pixmap
+    XftDraw* draw = nullptr;  // on the layer pixmap
     XftFont* captionFont = nullptr;
     XftFont* overlayFont = nullptr;
     XftColor captionColour{}, overlayColour{}, fpsColour{};
@@ -31,14 +31,11 @@ struct Texts {
 bool OpenTexts(Texts& t, Display* d, Visual* visual, Colormap colormap);
 void CloseTexts(Texts& t);
 
-// The pixmap the texts are drawn into from now on (after the window took another size).
-void AttachTexts(Texts& t, Pixmap frame);
-
-// The texts draw only within these boxes from now on.
-void ClipTexts(Texts& t, const XRectangle* boxes, int count);
+// The layer the texts are drawn into from now on (after the window took another size).
+void AttachTextLayer(Texts& t, Pixmap layer);
 
 // Each draws its text laid out in area (the window's) and returns the box of the frame pixels
-// it set: the frame is the top-left frameWidth x frameHeight of the pixmap.
+// it set: the frame is the top-left frameWidth x frameHeight of the layer.
 PixelBox DrawCaptionText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight);
 PixelBox DrawOverlayText(Texts& t, const char* text, const PixelBox& area, int frameWidth, int frameHeight);
 PixelBox DrawFpsText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight);
