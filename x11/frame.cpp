@@ -127,11 +127,11 @@ void FreePixmaps(XFrame& f) {
 
 }  // namespace
 
-bool OpenFrame(XFrame& f, const Target& t, Colormap colormap) {
-    f.display = t.display;
-    f.window = t.window;
-    f.depth = t.depth;
-    f.format = ReadPixelFormat(t.visual, t.depth);
+bool OpenFrame(XFrame& f, Display* d, Window window, Visual* visual, int depth, Colormap colormap) {
+    f.display = d;
+    f.window = window;
+    f.depth = depth;
+    f.format = ReadPixelFormat(visual, depth);
     f.glint = MakeGlintPixmap(f.display, f.window, f.depth, f.format);
     f.drawGc = XCreateGC(f.display, f.window, 0, nullptr);
     XGCValues v{};
@@ -139,7 +139,7 @@ bool OpenFrame(XFrame& f, const Target& t, Colormap colormap) {
     v.graphics_exposures = False;  // copies between our own pixmaps and out of them need no events
     f.copyGc = XCreateGC(f.display, f.window, GCForeground | GCGraphicsExposures, &v);
     XSetGraphicsExposures(f.display, f.drawGc, False);
-    return OpenTexts(f.texts, f.display, t.visual, colormap);
+    return OpenTexts(f.texts, f.display, visual, colormap);
 }
 
 void CloseFrame(XFrame& f) {

@@ -8,7 +8,6 @@
 #include "picture/frame_record.h"
 #include "sim/world.h"
 #include "x11/pixel_format.h"
-#include "x11/target.h"
 #include "x11/texts.h"
 
 // The Xlib drawing state of one window.
@@ -35,8 +34,9 @@ struct XFrame {
     XRectangle clip[changedBoxesMax];  // the changed area as X rectangles, for clip lists
 };
 
-// Makes the kept objects for the target's window; false when the fonts cannot be opened.
-bool OpenFrame(XFrame& f, const Target& t, Colormap colormap);
+// Makes the kept objects for a window of the given visual, depth and colormap; false when the
+// fonts cannot be opened.
+bool OpenFrame(XFrame& f, Display* d, Window window, Visual* visual, int depth, Colormap colormap);
 void CloseFrame(XFrame& f);
 
 // Pixmaps for the window's (new) size; the next frame is drawn whole.

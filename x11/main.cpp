@@ -45,7 +45,8 @@ bool TraceTick(void* context, std::int64_t tick, const sim::World& w) {
 int Run(X11Run& run) {
     char error[512];
     if (!OpenTarget(run.options, run.target, error, sizeof error)) return RunFault(error);
-    if (!OpenFrame(run.frame, run.target, run.target.colormap)) {
+    const Target& t = run.target;
+    if (!OpenFrame(run.frame, t.display, t.window, t.visual, t.depth, t.colormap)) {
         CloseTarget(run.target);
         return RunFault("plovatky: no font with the Czech letters can be opened");
     }
