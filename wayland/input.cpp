@@ -1,0 +1,157 @@
+// Keyboard and pointer events: only releases and sideways moves end the run.
+#include "wayland/input.h"
+
+#include <linux/input-event-codes.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Sideways distance from the first position at which the pointer ends the run, in logical pixels.
+constexpr double stopDistance = 5;
+
+Run& RunOf(void* data) {
+    return *static_cast<Run*>(data);
+}
+
+void Stop(Run& run, const char* why) {
+    if (!run.stopping && run.options.verbose) std::fprintf(stderr, "plovatky-wayland: ends: %s\n", why);
+    run.stopping = true;
+}
+
+void OnKeymap(void*, wl_keyboard*, std::uint32_t, int fd, std::uint32_t) {
+    close(fd);  // no key is looked up by its symbol: Enter is known by its code
+}
+
+void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
+    Run& run = RunOf(data);
+    if (OutputOfSurface(run, surface) == nullptr) return;
+    ++run.focusedSurfaces;
+    if (!run.focusEverHeld) {
+        // Keys already down when the focus first came were not pressed over the saver.
+        for (const std::uint32_t* key = static_cast<const std::uint32_t*>(keys->data);
+             reinterpret_cast<const char*>(key) < static_cast<const char*>(keys->data) + keys->size; ++key) {
+            if (*key < sizeof run.keysHeldAtEnter) run.keysHeldAtEnter[*key] = true;
+        }
+    }
+    run.focusEverHeld = true;
+}
+
+void OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
+    Run& run = RunOf(data);
+    if (OutputOfSurface(run, surface) == nullptr && surface != nullptr) return;
+    if (run.focusedSurfaces > 0) --run.focusedSurfaces;
+}
+
+void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+    Run& run = RunOf(data);
+    const bool heldBefore = key < sizeof run.keysHeldAtEnter && run.keysHeldAtEnter[key];
+    if (key < sizeof run.keysHeldAtEnter) run.keysHeldAtEnter[key] = false;
+    if (state != WL_KEYBOARD_KEY_STATE_RELEASED || heldBefore) return;
+    // Enter's release never ends the run, on the main block or the keypad.
+    if (key == KEY_ENTER || key == KEY_KPENTER) return;
+    Stop(run, "a key was let go");
+}
+
+void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+const wl_keyboard_listener keyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
+                                               OnKey,    OnModifiers,     OnRepeatInfo};
+
+// The pointer's place in the layout, across the outputs' surfaces.
+void PointerAt(Run& run, wl_fixed_t sx) {
+    if (run.pointerOutput == nullptr) return;
+    const double x = run.pointerOutput->x + wl_fixed_to_double(sx);
+    if (!run.pointerSeen) {
+        run.pointerSeen = true;
+        run.pointerStartX = x;
+        return;
+    }
+    if (std::fabs(x - run.pointerStartX) >= stopDistance) Stop(run, "the pointer moved sideways");
+}
+
+void OnPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t sx,
+                    wl_fixed_t) {
+    Run& run = RunOf(data);
+    run.pointerOutput = OutputOfSurface(run, surface);
+    // No cursor over the saver.
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    PointerAt(run, sx);
+}
+
+void OnPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    RunOf(data).pointerOutput = nullptr;
+}
+
+void OnMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t sx, wl_fixed_t) {
+    PointerAt(RunOf(data), sx);
+}
+
+void OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state) {
+    Run& run = RunOf(data);
+    // A click over any output acts on the main world, as over the primary; the right button
+    // opens nothing here.
+    if (button == BTN_LEFT && state == WL_POINTER_BUTTON_STATE_RELEASED) run.mainWorld.testOverlayOn ^= 1;
+}
+
+void OnAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+void OnFrame(void*, wl_pointer*) {}
+void OnAxisSource(void*, wl_pointer*, std::uint32_t) {}
+void OnAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+void OnAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+void OnAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+const wl_pointer_listener pointerListener = {OnPointerEnter, OnPointerLeave, OnMotion,     OnButton,      OnAxis,
+                                             OnFrame,        OnAxisSource,   OnAxisStop,   OnAxisDiscrete, OnAxisValue120};
+
+void ReleaseKeyboard(Run& run) {
+    if (run.keyboard == nullptr) return;
+    wl_keyboard_release(run.keyboard);
+    run.keyboard = nullptr;
+    run.focusedSurfaces = 0;
+}
+
+void ReleasePointer(Run& run) {
+    if (run.pointer == nullptr) return;
+    wl_pointer_release(run.pointer);
+    run.pointer = nullptr;
+    run.pointerOutput = nullptr;
+}
+
+void OnCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
+    Run& run = RunOf(data);
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && run.keyboard == nullptr) {
+        run.keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(run.keyboard, &keyboardListener, &run);
+    } else if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0) {
+        ReleaseKeyboard(run);
+    }
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && run.pointer == nullptr) {
+        run.pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(run.pointer, &pointerListener, &run);
+    } else if ((capabilities & WL_SEAT_CAPABILITY_POINTER) == 0) {
+        ReleasePointer(run);
+    }
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener seatListener = {OnCapabilities, OnSeatName};
+
+}  // namespace
+
+void ListenToSeat(Run& run) {
+    wl_seat_add_listener(run.seat, &seatListener, &run);
+}
+
+void CloseInput(Run& run) {
+    ReleaseKeyboard(run);
+    ReleasePointer(run);
+}
+
+void CheckFocus(Run& run) {
+    if (run.focusEverHeld && run.focusedSurfaces == 0) Stop(run, "the keyboard went to another window");
+}
