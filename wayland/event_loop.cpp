@@ -45,7 +45,7 @@ bool TraceTick(Run& run, std::int64_t tick) {
 }
 
 bool Ready(const Run& run) {
-    return run.mainStarted && WorldOfScreen(run, run.options.traceScreen) != nullptr;
+    return run.mainStarted && AllCovered(run) && WorldOfScreen(run, run.options.traceScreen) != nullptr;
 }
 
 }  // namespace
@@ -67,7 +67,8 @@ int RunSaver(Run& run) {
             result = 1;
             break;
         }
-        FitWorlds(run);
+        // A frozen run shows its worlds again once the layout changed (a new world stays at its start).
+        if (FitWorlds(run)) frozenReported = false;
         CheckFocus(run);
         if (StopRequested() || run.stopping) break;
         if (tracing && !traceStarted && Ready(run)) {
@@ -89,10 +90,11 @@ int RunSaver(Run& run) {
             if (tracing) TraceTick(run, tick);
         }
         DrawOutputs(run);
-        if (frozen && !frozenReported && AllShown(run)) {
+        if (frozen && !frozenReported && AllCovered(run) && AllShown(run)) {
             frozenReported = true;
             TraceTick(run, tick);
             trace::FinishOutput(stdout);
+            std::fflush(stdout);
         }
         // A late tick is not made up for by a burst: the clock goes on from now.
         next = late > static_cast<std::int32_t>(tickMs) ? now + tickMs : next + tickMs;

@@ -98,7 +98,7 @@ void ChooseSeed(Run& run) {
     run.seed = static_cast<std::uint32_t>(now.tv_sec) * 1000000u + static_cast<std::uint32_t>(now.tv_nsec / 1000);
 }
 
-void FitWorlds(Run& run) {
+bool FitWorlds(Run& run) {
     for (Output& o : run.outputs) {
         if (!o.inUse) continue;
         if (o.surfaceClosed) RenewSurface(run, o);
@@ -106,7 +106,7 @@ void FitWorlds(Run& run) {
         if (o.changed) run.layoutChanged = true;
         o.changed = false;
     }
-    if (!run.layoutChanged) return;
+    if (!run.layoutChanged) return false;
     run.layoutChanged = false;
     screens::ScreenLayout layout;
     Output* listed[screens::screensMax] = {};
@@ -115,7 +115,7 @@ void FitWorlds(Run& run) {
         listed[layout.count] = &o;
         layout.areas[layout.count++] = AreaOf(o);
     }
-    if (layout.count == 0) return;
+    if (layout.count == 0) return true;
     screens::NumberScreens(layout);
     const sim::MonitorMode mode = sim::ModeOf(run.options.settings);
     const screens::ScreenArea main = screens::MainWorldArea(layout, mode);
@@ -145,6 +145,14 @@ void FitWorlds(Run& run) {
                          layout.areas[i].top, o.dpi, static_cast<int>(o.shows.kind));
         }
     }
+    return true;
+}
+
+bool AllCovered(const Run& run) {
+    for (const Output& o : run.outputs) {
+        if (o.inUse && o.described && !Drawable(o)) return false;
+    }
+    return true;
 }
 
 void TickWorlds(Run& run) {

@@ -13,8 +13,12 @@ std::uint32_t TickCountMs();
 void ChooseSeed(Run& run);
 
 // After outputs came, went or changed: the layout read again, each output told what it shows,
-// a world started afresh where its size changed, buffers fitted to the surfaces.
-void FitWorlds(Run& run);
+// a world started afresh where its size changed, buffers fitted to the surfaces. True when the
+// layout was worked out anew.
+bool FitWorlds(Run& run);
+
+// Whether every output the compositor described has a configured surface.
+bool AllCovered(const Run& run);
 
 // One tick of every world that steps: the main world and every output's own.
 void TickWorlds(Run& run);
