@@ -94,7 +94,10 @@ bool OpenConnection(Run& run, char* error, int errorSize) {
 }
 
 bool ChooseShell(Run& run, char* error, int errorSize) {
-    if (run.layerShell != nullptr) {
+    // A test aid: the toplevels under a compositor that has the layer shell too.
+    const char* wanted = std::getenv("PLOVATKY_WAYLAND_SHELL");
+    const bool xdgWanted = wanted != nullptr && std::strcmp(wanted, "xdg") == 0;
+    if (run.layerShell != nullptr && !xdgWanted) {
         run.shell = Shell::layer;
     } else if (run.wmBase != nullptr) {
         run.shell = Shell::xdg;

@@ -2,10 +2,12 @@
 #include "wayland/input.h"
 
 #include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -21,14 +23,40 @@ void Stop(Run& run, const char* why) {
     run.stopping = true;
 }
 
-void OnKeymap(void*, wl_keyboard*, std::uint32_t, int fd, std::uint32_t) {
-    close(fd);  // no key is looked up by its symbol: Enter is known by its code
+// The keyboard's keymap, for telling Enter by its symbol as Windows tells it by its virtual key:
+// a virtual keyboard may give it any code.
+void OnKeymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+    Run& run = RunOf(data);
+    if (run.keymap != nullptr) xkb_keymap_unref(run.keymap);
+    run.keymap = nullptr;
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && run.xkb != nullptr) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            run.keymap = xkb_keymap_new_from_string(run.xkb, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+        }
+    }
+    close(fd);
+}
+
+// Enter on the main block or the keypad: by its symbol, or by its code without a keymap.
+bool IsEnter(const Run& run, std::uint32_t key) {
+    if (run.keymap == nullptr) return key == KEY_ENTER || key == KEY_KPENTER;
+    const xkb_keysym_t* syms = nullptr;
+    // Evdev codes are the keymap's less 8.
+    const int n = xkb_keymap_key_get_syms_by_level(run.keymap, key + 8, 0, 0, &syms);
+    for (int i = 0; i < n; ++i) {
+        if (syms[i] == XKB_KEY_Return || syms[i] == XKB_KEY_KP_Enter) return true;
+    }
+    return false;
 }
 
 void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
     Run& run = RunOf(data);
     if (OutputOfSurface(run, surface) == nullptr) return;
     ++run.focusedSurfaces;
+    if (!run.focusEverHeld && run.options.verbose) std::fprintf(stderr, "plovatky-wayland: keyboard focus\n");
     if (!run.focusEverHeld) {
         // Keys already down when the focus first came were not pressed over the saver.
         for (const std::uint32_t* key = static_cast<const std::uint32_t*>(keys->data);
@@ -51,7 +79,7 @@ void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t
     if (key < sizeof run.keysHeldAtEnter) run.keysHeldAtEnter[key] = false;
     if (state != WL_KEYBOARD_KEY_STATE_RELEASED || heldBefore) return;
     // Enter's release never ends the run, on the main block or the keypad.
-    if (key == KEY_ENTER || key == KEY_KPENTER) return;
+    if (IsEnter(run, key)) return;
     Stop(run, "a key was let go");
 }
 
@@ -68,6 +96,7 @@ void PointerAt(Run& run, wl_fixed_t sx) {
     if (!run.pointerSeen) {
         run.pointerSeen = true;
         run.pointerStartX = x;
+        if (run.options.verbose) std::fprintf(stderr, "plovatky-wayland: pointer first at x %.2f\n", x);
         return;
     }
     if (std::fabs(x - run.pointerStartX) >= stopDistance) Stop(run, "the pointer moved sideways");
@@ -111,7 +140,9 @@ void ReleaseKeyboard(Run& run) {
     if (run.keyboard == nullptr) return;
     wl_keyboard_release(run.keyboard);
     run.keyboard = nullptr;
+    // With no keyboard there is no focus to lose; a keyboard that comes back brings it anew.
     run.focusedSurfaces = 0;
+    run.focusEverHeld = false;
 }
 
 void ReleasePointer(Run& run) {
@@ -144,12 +175,17 @@ const wl_seat_listener seatListener = {OnCapabilities, OnSeatName};
 }  // namespace
 
 void ListenToSeat(Run& run) {
+    if (run.xkb == nullptr) run.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     wl_seat_add_listener(run.seat, &seatListener, &run);
 }
 
 void CloseInput(Run& run) {
     ReleaseKeyboard(run);
     ReleasePointer(run);
+    if (run.keymap != nullptr) xkb_keymap_unref(run.keymap);
+    if (run.xkb != nullptr) xkb_context_unref(run.xkb);
+    run.keymap = nullptr;
+    run.xkb = nullptr;
 }
 
 void CheckFocus(Run& run) {

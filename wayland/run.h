@@ -19,6 +19,8 @@ struct zxdg_output_v1;
 struct wp_viewporter;
 struct wp_viewport;
 struct zwlr_layer_shell_v1;
+struct xkb_context;
+struct xkb_keymap;
 struct zwlr_layer_surface_v1;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -88,6 +90,8 @@ struct Run {
 
     // Input: the keyboard's focus on any of our surfaces, the pointer's first place.
     wl_keyboard* keyboard = nullptr;
+    xkb_context* xkb = nullptr;
+    xkb_keymap* keymap = nullptr;  // the keyboard's, to tell Enter by its symbol
     wl_pointer* pointer = nullptr;
     int focusedSurfaces = 0;
     bool focusEverHeld = false;

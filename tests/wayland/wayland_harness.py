@@ -8,6 +8,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 PROGRAM = os.environ.get("PLOVATKY_WAYLAND", "")
@@ -235,7 +236,19 @@ class Program:
     def __init__(self, compositor, args=(), env=None):
         self.process = subprocess.Popen([PROGRAM] + [str(a) for a in args], env=env or compositor.env(),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
-        self.err = None
+        # stderr is read as it comes: the tests wait for the lines of -v.
+        self.err_lines = []
+        self.reader = threading.Thread(target=self.read_stderr, daemon=True)
+        self.reader.start()
+
+    def read_stderr(self):
+        for line in self.process.stderr:
+            self.err_lines.append(line.decode(errors="replace"))
+
+    def said(self, text, seconds=30):
+        """Waits until a line of stderr holds text (or the program ended); whether one does."""
+        found = lambda: any(text in line for line in self.err_lines)
+        return wait_until(lambda: found() or not self.running(), seconds) and found()
 
     def running(self):
         return self.process.poll() is None
@@ -258,9 +271,8 @@ class Program:
         """Everything the program wrote on stderr, once it has ended ("" while it runs)."""
         if self.process.poll() is None:
             return ""
-        if self.err is None:
-            self.err = self.process.stderr.read().decode(errors="replace")
-        return self.err
+        self.reader.join(10)
+        return "".join(self.err_lines)
 
     def close(self):
         if self.process.poll() is None:
@@ -304,6 +316,21 @@ class Pointer:
 def key(compositor, name):
     """A key pressed and let go by wtype's virtual keyboard."""
     subprocess.run(["wtype", "-k", name], env=compositor.env(), timeout=20, check=True, capture_output=True)
+
+
+class KeyboardHolder:
+    """A keyboard on the seat for the whole test: a wtype that waits an hour before its one key.
+    A program that binds the seat's keyboard only once wtype's own appears would miss that
+    wtype's keys; with this one present from before the program starts, every later wtype's
+    keys reach it."""
+
+    def __init__(self, compositor):
+        self.process = subprocess.Popen(["wtype", "-s", "3600000", "-k", "F24"], env=compositor.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+
+    def close(self):
+        stop(self.process, signal.SIGKILL)
 
 
 def trace(*args):
