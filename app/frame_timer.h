@@ -3,5 +3,7 @@
 
 #include <windows.h>
 
+#include "sim/run.h"
+
 constexpr UINT_PTR frameTimerId = 1;
-constexpr UINT frameTimerPeriod = 50;  // milliseconds: at most 20 frames a second
+constexpr UINT frameTimerPeriod = sim::tickPeriodMs;

@@ -12,6 +12,7 @@
 #include "render/shell_handles.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
+#include "sim/run.h"
 #include "sim/step.h"
 #include "sim/world.h"
 
@@ -23,38 +24,19 @@ constexpr wchar_t previewCaption[] = L"Spořič";
 // Word 0 is the program, word 1 the mode, word 2 the parent's decimal handle.
 constexpr int parentWord = 2;
 
-// Whether the surface is open: it opens once per window, before the first settings load, and
-// a world started afresh later keeps it.
-bool previewSurfaceOpen = false;
-
-// Up to this client area the preview is the small picture of the system's settings page, with
-// every margin such a page has used; a larger host gets a world of its own size. Sizes here are
-// logical: the host's client area at its monitor's scale, as a program unaware of DPI sees it.
-constexpr LONG smallPreviewMaxWidth = 300;
-constexpr LONG smallPreviewMaxHeight = 220;
-
+// Sizes here are logical: the host's client area at its monitor's scale, as a program unaware
+// of DPI sees it.
 bool IsLargePreview(LONG width, LONG height) {
-    return width > smallPreviewMaxWidth || height > smallPreviewMaxHeight;
-}
-
-// The surface opens once per window, whichever world starts first.
-void OpenPreviewSurface(HWND window) {
-    if (previewSurfaceOpen) return;
-    OpenSurface(MainView().surface, window);
-    previewSurfaceOpen = true;
+    return !sim::IsSmallPreview(width, height);
 }
 
 // The window's own steps of the world's start-up; the context is the window.
 void LoadPreviewSettings(sim::World& w, HWND& window) {
-    // The surfaces exist before the settings load: a box shown by the load runs a modal loop
-    // that already delivers ticks, and those draw.
-    OpenPreviewSurface(window);
     LoadSettings(w, window, LoadForm::Preview);
 }
 
 // A large preview is a full-screen world in a window: all the stored settings.
 void LoadLargePreviewSettings(sim::World& w, HWND& window) {
-    OpenPreviewSurface(window);
     LoadSettings(w, window, LoadForm::FullScreen);
 }
 
@@ -89,10 +71,12 @@ bool SameWorldArea(const sim::World& w, LONG width, LONG height) {
 
 void OnPreviewCreate(HWND window) {
     ResetViews();
-    previewSurfaceOpen = false;
     View& main = MainView();
     main.window = window;
     main.surface.dpi = WindowDpi(window);
+    // The surface exists before the settings load: a box shown by the load runs a modal loop
+    // that already delivers ticks, and those draw. Worlds started afresh later keep it.
+    OpenSurface(main.surface, window);
     RECT client{};
     GetClientRect(window, &client);
     StartPreviewWorldFor(window, ToLogical(client.right, main.surface.dpi), ToLogical(client.bottom, main.surface.dpi));
@@ -173,7 +157,6 @@ void CALLBACK WatchPreviewHost(HWND, UINT, UINT_PTR, DWORD) {
 void OnPreviewDestroy(HWND window) {
     KillTimer(window, frameTimerId);
     CloseSurface(MainView().surface);
-    previewSurfaceOpen = false;
     PostQuitMessage(0);
 }
 

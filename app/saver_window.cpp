@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "settings/settings_store.h"
 #include "sim/modes.h"
+#include "sim/run.h"
 #include "sim/step.h"
 #include "sim/world.h"
 
@@ -21,12 +22,8 @@ namespace {
 constexpr wchar_t saverClassName[] = L"ScreenSaver";
 constexpr wchar_t saverCaption[] = L"Froth-Flotter";
 
-constexpr DWORD msPerMinute = 60000;
-
-// The monitors as the run found them, and the main world's seed, from which the other
-// monitors' worlds take theirs.
+// The monitors as the run found them.
 MonitorLayout monitorLayout;
-std::uint32_t runSeed = 0;
 
 // The window's own steps of the main world's start-up.
 void LoadSaverSettings(sim::World& w, SaverStart& start) {
@@ -35,11 +32,12 @@ void LoadSaverSettings(sim::World& w, SaverStart& start) {
     FitMainViewToMode(start.main, start.layout);
 }
 
-// The clock seeds the run, at its start and after a display change alike.
+// The clock seeds the run, at its start and after a display change alike; the main view keeps
+// the seed, from which the other monitors' worlds take theirs.
 template <typename Start>
-std::uint32_t ReadSaverSeed(Start&) {
-    runSeed = GetTickCount();
-    return runSeed;
+std::uint32_t ReadSaverSeed(Start& start) {
+    start.main.seed = GetTickCount();
+    return start.main.seed;
 }
 
 void StartSaverTimer(sim::World& w, SaverStart& start) {
@@ -70,10 +68,8 @@ void OnSaverTick() {
     for (int i = 0; i < viewCount; ++i) {
         View& view = views[i];
         if (!StepsWorld(view)) continue;
-        sim::World& w = view.world;
-        // Unsigned, so the minutes stay right across the wrap of the tick count.
-        w.elapsedMinutes = (now - w.startTick) / msPerMinute;
-        sim::StepWorld(w);
+        sim::UpdateElapsedMinutes(view.world, now);
+        sim::StepWorld(view.world);
     }
     // The worlds go on while the display is off; only the drawing waits. The main window
     // draws first: a mirror copies what it has just drawn.
@@ -91,15 +87,13 @@ struct RunRestart {
     const MonitorLayout& layout;
 };
 
-void KeepRunSettings(sim::World& w, RunRestart& restart) {
-    w.settings = restart.before.settings;
-    w.testOverlayOn = restart.before.testOverlayOn;
-    w.infoOpen = restart.before.infoOpen;
+void KeepSaverSettings(sim::World& w, RunRestart& restart) {
+    sim::KeepRunSettings(w, restart.before);
     FitMainViewToMode(restart.main, restart.layout);
 }
 
-void KeepRunClock(sim::World& w, RunRestart& restart) {
-    w.startTick = restart.before.startTick;
+void KeepSaverClock(sim::World& w, RunRestart& restart) {
+    sim::KeepRunClock(w, restart.before);
 }
 
 // The monitors were added, removed, resized, arranged anew or scaled anew: the main window
@@ -122,12 +116,12 @@ void OnSaverDisplayChange(HWND window) {
         before = main.world;
         sim::InitWorld(main.world, ToLogical(width, dpi), ToLogical(height, dpi));
         RunRestart restart{before, main, monitorLayout};
-        const sim::StartSteps<RunRestart> steps{KeepRunSettings, ReadSaverSeed, KeepRunClock, restart};
+        const sim::StartSteps<RunRestart> steps{KeepSaverSettings, ReadSaverSeed, KeepSaverClock, restart};
         sim::StartFullScreenWorld(main.world, steps);
     } else {
         FitMainViewToMode(main, monitorLayout);
     }
-    FollowMonitorLayout(monitorLayout, runSeed);
+    FollowMonitorLayout(monitorLayout, main.seed);
 }
 
 // The window's monitor took another scale (or the window another monitor): the window takes
@@ -191,7 +185,7 @@ void StartMainWorld(SaverStart& start) {
 }
 
 std::uint32_t RunSeed() {
-    return runSeed;
+    return MainView().seed;
 }
 
 int CreateSaverWindow() {
@@ -219,7 +213,7 @@ int CreateSaverWindow() {
     // No UpdateWindow: the class brush paints the window black until the first tick.
     ShowWindow(mainWindow, SW_SHOW);
     // After the main window is shown and has the focus; with one monitor this makes nothing.
-    CreateMonitorWindows(monitorLayout, runSeed);
+    CreateMonitorWindows(monitorLayout, MainView().seed);
     return 1;
 }
 

@@ -23,6 +23,7 @@ struct View {
     int monitor = 0;      // the monitor's number: 0 the primary, then left to right
     RECT area{};          // the window's rectangle on the virtual screen
     sim::World world{};   // its own world, when it has one
+    std::uint32_t seed = 0;  // the seed its world started from; the other monitors' follow the main one's
     Surface surface;
 
     // Made when the process starts: a table of views with constant defaults (a surface shows

@@ -7,6 +7,9 @@
 ; Exit codes: 0 done, 1 cancelled by the user, 2 failed (nothing of this run is left behind).
 ; Neither the installer nor the uninstaller ever schedules anything of ours for a restart:
 ; while the saver runs they say so and offer to try again.
+; One install at a time: installing into another folder than the entry names takes the
+; uninstaller out of that folder, and an uninstaller whose folder the entry does not name
+; removes only itself.
 
 Unicode true
 
@@ -39,6 +42,7 @@ Unicode true
 !define GENERIC_WRITE 0x40000000
 !define FILE_SHARE_ALL 7
 !define OPEN_EXISTING 3
+!define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
 !define ERROR_SHARING_VIOLATION 32
 !define HKEY_LOCAL_MACHINE 0x80000002
 !define KEY_QUERY_VALUE 0x0001
@@ -48,7 +52,8 @@ Unicode true
 !define SPIF_UPDATEINIFILE 1
 !define SPIF_SENDCHANGE 2
 !define CREATE_NO_WINDOW 0x08000000
-!define RUNNING_TEXT "Spořič obrazovky ${PRODUCT} právě běží, na celé obrazovce nebo jako náhled v nastavení spořiče obrazovky. Nejdříve jej ukončete.$\r$\n$\r$\nAž bude ukončen, zvolte Opakovat. Storno nic nezmění."
+; The text names the settings dialog by its caption.
+!define RUNNING_TEXT "Spořič obrazovky ${PRODUCT} právě běží, na celé obrazovce, jako náhled v nastavení spořiče obrazovky nebo jako okno svého nastavení (Nastavení spořiče $\"${PRODUCT}$\"). Nejdříve jej ukončete, případně to okno zavřete.$\r$\n$\r$\nAž bude ukončen, zvolte Opakovat. Storno nic nezmění."
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -86,6 +91,7 @@ Var OldSaverSet
 Var OldActive
 Var OldActiveSet
 Var DesktopWritten
+Var PreviousDir    ; the folder the entry named before this install, or empty
 Var Uninstalled    ; uninstaller: 1 once everything but its own file is removed
 
 ; MUI gives every page the subcaption " ", which Windows shows as a trailing space in the
@@ -216,6 +222,52 @@ FunctionEnd
 !macroend
 !insertmacro NamesOurFileFunction ""
 !insertmacro NamesOurFileFunction "un."
+
+; SameFolder: $0 = 1 when the folders $1 and $2 are one, however each is spelled (8.3 or long,
+; any case, a trailing separator, another path to the same place), 0 when they are two, and
+; "" when either cannot be opened (missing, say). A folder is known by its volume and file
+; index. Uses $3 to $7.
+!macro SameFolderFunction UN
+; $3 = the identity of the folder $4, or "".
+Function ${UN}FolderIdentity
+  StrCpy $3 ""
+  System::Call 'kernel32::CreateFileW(w r4, i 0, i ${FILE_SHARE_ALL}, i 0, i ${OPEN_EXISTING}, i ${FILE_FLAG_BACKUP_SEMANTICS}, i 0) i .r5'
+  ${If} $5 = -1
+    Return
+  ${EndIf}
+  ; BY_HANDLE_FILE_INFORMATION: the volume's serial number at 28, the file index at 44 and 48.
+  System::Alloc 52
+  Pop $6
+  System::Call 'kernel32::GetFileInformationByHandle(i r5, i r6) i .r7'
+  ${If} $7 <> 0
+    IntOp $7 $6 + 28
+    System::Call '*$7(i .r3)'
+    IntOp $7 $6 + 44
+    System::Call '*$7(i .r4, i .r7)'
+    StrCpy $3 "$3:$4:$7"
+  ${EndIf}
+  System::Free $6
+  System::Call 'kernel32::CloseHandle(i r5)'
+FunctionEnd
+
+Function ${UN}SameFolder
+  StrCpy $4 $1
+  Call ${UN}FolderIdentity
+  StrCpy $0 $3
+  StrCpy $4 $2
+  Call ${UN}FolderIdentity
+  ${If} $0 == ""
+  ${OrIf} $3 == ""
+    StrCpy $0 ""
+  ${ElseIf} $0 == $3
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro SameFolderFunction ""
+!insertmacro SameFolderFunction "un."
 
 ; RequireSaverClosed: returns once no copy of the saver runs. While one does (it holds its
 ; mutex, or its file is in use), says so and offers Retry or Cancel; Cancel, and silent mode
@@ -505,12 +557,51 @@ Function CancelPendingOperations
   System::Call 'advapi32::RegCloseKey(i R5)'
 FunctionEnd
 
+; The uninstaller in the folder the entry named before this install, when that is another
+; folder: left there, it would remove this install. Its folder goes too when nothing else is
+; in it. The last step that can fail: a failure undoes the whole install.
+Function RemovePreviousUninstaller
+  ${If} $PreviousDir == ""
+    Return
+  ${EndIf}
+  StrCpy $1 $PreviousDir
+  StrCpy $2 $INSTDIR
+  Call SameFolder
+  ${If} $0 != 0
+  ${OrIfNot} ${FileExists} "$PreviousDir\uninstall.exe"
+    Return
+  ${EndIf}
+  ClearErrors
+  Delete "$PreviousDir\uninstall.exe"
+  ${If} ${Errors}
+    StrCpy $R0 "Soubor $PreviousDir\uninstall.exe nelze smazat."
+    Call FailInstall
+  ${EndIf}
+  RMDir $PreviousDir
+  DetailPrint "Odstraněn odinstalační program z předchozí složky $PreviousDir."
+FunctionEnd
+
 Section "${PRODUCT}" SecMain
   Call RequireSaverClosed
+  ; The folder of the install this one replaces, while it may be another one (this folder
+  ; may not exist yet): its uninstaller goes at the end.
+  ReadRegStr $PreviousDir HKLM "${UNINST_KEY}" "InstallLocation"
+  ${If} $PreviousDir != ""
+    StrCpy $1 $PreviousDir
+    StrCpy $2 $INSTDIR
+    Call SameFolder
+    ${If} $0 == 1
+      StrCpy $PreviousDir ""
+    ${EndIf}
+  ${EndIf}
   StrCpy $1 $Target
   Call RequireWritable
   StrCpy $1 "$INSTDIR\uninstall.exe"
   Call RequireWritable
+  ${If} $PreviousDir != ""
+    StrCpy $1 "$PreviousDir\uninstall.exe"
+    Call RequireWritable
+  ${EndIf}
 
   ; The saver: unpacked into the temporary folder, copied beside its place under another
   ; name, and only then put in place, so that a failure leaves the old file untouched.
@@ -645,6 +736,7 @@ Section "${PRODUCT}" SecMain
     DetailPrint "Nastaven jako spořič obrazovky."
   ${EndIf}
 
+  Call RemovePreviousUninstaller
   ; Last, once the new copy is in place for good.
   Call CancelPendingOperations
 SectionEnd
@@ -743,7 +835,34 @@ Function un.onUninstFailed
   ${EndIf}
 FunctionEnd
 
+; Whether the entry names another folder than this uninstaller's: $0 = 1 when it does. An
+; entry without a folder, or naming one that is gone, names none.
+Function un.EntryNamesAnotherFolder
+  StrCpy $0 0
+  ReadRegStr $1 HKLM "${UNINST_KEY}" "InstallLocation"
+  ${If} $1 == ""
+    Return
+  ${EndIf}
+  StrCpy $2 $INSTDIR
+  Call un.SameFolder
+  ${If} $0 == 0
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
+  ; Left behind by an install elsewhere, this uninstaller removes only itself: the saver, the
+  ; entry and the settings belong to the install the entry names.
+  Call un.EntryNamesAnotherFolder
+  ${If} $0 == 1
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DetailPrint "Spořič ${PRODUCT} je nainstalován ve složce $1: zde byl odstraněn jen jeho odinstalační program."
+    StrCpy $Uninstalled 1
+    Return
+  ${EndIf}
   Call un.RequireSaverClosed
 
   ; The settings: asked in normal mode (keeping them is the default answer), kept in silent

@@ -1,21 +1,17 @@
-// The settings dialog: three numeric fields and the monitor list, stored in the registry on OK.
+// The settings dialog: a control for each setting (numeric fields, the monitor list), stored in
+// the registry on OK.
 #include "settings/settings_dialog.h"
 
 #include <cstdint>
 
+#include "config/setting_rows.h"
 #include "res/resource.h"
 #include "settings/settings_store.h"
 #include "sim/world.h"
 
 namespace {
 
-// The choices of the monitor list, in the order of the modes they stand for.
-constexpr const wchar_t* monitorModeNames[sim::monitorModeCount] = {
-    L"Jen hlavní, ostatní černé",
-    L"Každý monitor zvlášť",
-    L"Přes všechny monitory",
-    L"Na všech stejně",
-};
+using config::SettingRow;
 
 // The world the dialog edits, handed over when it opens.
 sim::World& DialogWorld(HWND dialog) {
@@ -27,32 +23,43 @@ sim::World& DialogWorld(HWND dialog) {
 // cannot be opened would show its pair of boxes once for every one of them.
 bool fillingFields = false;
 
+// Each setting into its control: a field shows the number, a list the item that stands for it.
 void FillFields(HWND dialog) {
-    const sim::World& w = DialogWorld(dialog);
+    const sim::Settings& s = DialogWorld(dialog).settings;
     fillingFields = true;
-    // Signed decimal, "-2147483648" included: the system formats the number as "%d" would.
-    SetDlgItemInt(dialog, IDC_COUNT_EDIT, static_cast<UINT>(w.settings.bubbleCount), TRUE);
-    SetDlgItemInt(dialog, IDC_DIAMETER_EDIT, static_cast<UINT>(w.settings.diameter), TRUE);
-    SetDlgItemInt(dialog, IDC_FLASH_EDIT, static_cast<UINT>(w.settings.flashDuration), TRUE);
-    SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_SETCURSEL, static_cast<WPARAM>(w.settings.monitorMode), 0);
+    for (const SettingRow& row : config::settingRows) {
+        const std::int32_t value = s.*row.field;
+        if (row.choiceNames != nullptr) {
+            SendDlgItemMessageW(dialog, row.dialogControl, CB_SETCURSEL, static_cast<WPARAM>(value - row.low), 0);
+        } else {
+            // Signed decimal, "-2147483648" included: the system formats the number as "%d" would.
+            SetDlgItemInt(dialog, row.dialogControl, static_cast<UINT>(value), TRUE);
+        }
+    }
     fillingFields = false;
 }
 
-// Signed, no success flag: an empty or unconvertible field gives 0, stored like any value.
-std::int32_t ReadField(HWND dialog, int field) {
-    return static_cast<std::int32_t>(GetDlgItemInt(dialog, field, nullptr, TRUE));
+// A field is read signed, with no success flag: an empty or unconvertible field gives 0, stored
+// like any value. A list without a choice (none can be made by hand) gives CB_ERR, which no
+// setting's range holds: the setting's default is stored.
+std::int32_t ReadControl(HWND dialog, const SettingRow& row) {
+    if (row.choiceNames == nullptr) {
+        return static_cast<std::int32_t>(GetDlgItemInt(dialog, row.dialogControl, nullptr, TRUE));
+    }
+    const LRESULT chosen = SendDlgItemMessageW(dialog, row.dialogControl, CB_GETCURSEL, 0, 0);
+    return config::ReadStored(row, row.low + static_cast<std::int32_t>(chosen));
 }
 
-// A list without a choice (none can be made by hand) stores the first mode.
-std::int32_t ReadMonitorMode(HWND dialog) {
-    const LRESULT chosen = SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_GETCURSEL, 0, 0);
-    return sim::MonitorModeFrom(static_cast<std::int32_t>(chosen));  // CB_ERR when none is chosen
+void AddChoices(HWND dialog, const SettingRow& row) {
+    for (std::int32_t item = 0; item <= row.high - row.low; ++item) {
+        SendDlgItemMessageW(dialog, row.dialogControl, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.choiceNames[item]));
+    }
 }
 
 void OnSettingsInit(HWND dialog, LPARAM world) {
     SetWindowLongPtrW(dialog, DWLP_USER, world);
-    for (const wchar_t* name : monitorModeNames) {
-        SendDlgItemMessageW(dialog, IDC_MONITORS_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const SettingRow& row : config::settingRows) {
+        if (row.choiceNames != nullptr) AddChoices(dialog, row);
     }
     LoadSettings(DialogWorld(dialog), dialog, LoadForm::Dialog);
     // The fields show the stored settings from the start, so that opening the dialog and
@@ -62,10 +69,7 @@ void OnSettingsInit(HWND dialog, LPARAM world) {
 
 void OnSettingsOk(HWND dialog) {
     sim::World& w = DialogWorld(dialog);
-    w.settings.bubbleCount = ReadField(dialog, IDC_COUNT_EDIT);
-    w.settings.diameter = ReadField(dialog, IDC_DIAMETER_EDIT);
-    w.settings.flashDuration = ReadField(dialog, IDC_FLASH_EDIT);
-    w.settings.monitorMode = ReadMonitorMode(dialog);
+    for (const SettingRow& row : config::settingRows) w.settings.*row.field = ReadControl(dialog, row);
     SaveSettings(w, dialog);
     EndDialog(dialog, IDCANCEL);  // the dialog's result is IDCANCEL after OK as well
 }

@@ -1,55 +1,29 @@
-// Loads and saves the settings record under HKCU\ScreenSaver.Plovatky, one row per value.
+// Loads and saves the settings record under HKCU\ScreenSaver.Plovatky, walking the settings' rows.
 #include "settings/settings_store.h"
 
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 
+#include "config/setting_rows.h"
 #include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
 #include "sim/world.h"
 
 const wchar_t settingsSubkeyName[] = L"ScreenSaver.Plovatky";
-const wchar_t countValueName[] = L"Počet";
-const wchar_t diameterValueName[] = L"Průměr";
-const wchar_t flashValueName[] = L"Záblesky";
-const wchar_t monitorsValueName[] = L"Monitory";
 
 HKEY settingsKey = nullptr;
 
 namespace {
 
+using config::SettingRow;
+
 constexpr wchar_t boxCaption[] = L"Registr";
 constexpr wchar_t openFailedText[] = L"Nepovedlo se otevřít/vytvořit klíč";
 constexpr wchar_t closeFailedText[] = L"Nepovedlo se uzavřít klíč";
 
-std::int32_t AnyNumber(std::int32_t stored) {
-    return stored;
-}
-
-// One stored value: its name, the setting it holds, what a stored number means, whether the
-// preview reads it, and the box shown when it cannot be written. The ANSI build's name for it
-// follows from the name (AnsiBuildValueName). In the order they are loaded and saved.
-struct SettingRow {
-    const wchar_t* name;
-    std::int32_t sim::Settings::*field;
-    std::int32_t (*fromStored)(std::int32_t);  // keeps the setting in its range, where it is read
-    bool readByPreview;
-    const wchar_t* writeFailedText;
-};
-
-// The preview keeps its own diameter, and is one world whatever the monitor mode. The count,
-// the diameter and the flash take any number: the world follows whatever is stored.
-constexpr SettingRow settingRows[] = {
-    {countValueName, &sim::Settings::bubbleCount, AnyNumber, true, L"Hodnotu <NumOfBubbles> nelze zapsat"},
-    {diameterValueName, &sim::Settings::diameter, AnyNumber, false, L"Hodnotu <D> nelze zapsat"},
-    {flashValueName, &sim::Settings::flashDuration, AnyNumber, true, L"Hodnotu <osvit> nelze zapsat"},
-    {monitorsValueName, &sim::Settings::monitorMode, sim::MonitorModeFrom, false,
-     L"Hodnotu <Monitory> nelze zapsat"},
-};
-
-// The code page the program's texts had while it spoke the ANSI API.
-constexpr UINT ansiBuildCodePage = 1250;
+// Room for any value name as the system's code page reads an ANSI build's, with its terminator.
+constexpr int valueNameSize = 32;
 
 void ShowRegistryBox(HWND owner, const wchar_t* text) {
     messageBoxSeam.messageBoxW(owner, text, boxCaption, MB_ICONERROR);
@@ -70,15 +44,18 @@ LONG QueryDword(const wchar_t* name, std::int32_t& setting) {
 }
 
 // One setting, true when read. A value that is missing under its name may still lie under
-// the name an ANSI build stored it by on this system; a value that is there but unreadable
-// is not looked for elsewhere. The ANSI build's value is only read: the next save writes the
-// name itself and leaves the old one where it is.
-bool QuerySetting(const wchar_t* name, std::int32_t& setting) {
-    const LONG result = QueryDword(name, setting);
+// the name an ANSI build stored it by on this system: the name's code page 1250 bytes as the
+// system's code page reads them (on a Czech system the name itself). A value that is there but
+// unreadable is not looked for elsewhere. The ANSI build's value is only read: the next save
+// writes the name itself and leaves the old one where it is.
+bool QuerySetting(const SettingRow& row, std::int32_t& setting) {
+    const LONG result = QueryDword(row.valueName, setting);
     if (result != ERROR_FILE_NOT_FOUND) return result == ERROR_SUCCESS;
     wchar_t ansiBuildName[valueNameSize];
-    AnsiBuildValueName(name, ansiBuildName);
-    if (ansiBuildName[0] == L'\0' || std::wcscmp(ansiBuildName, name) == 0) return false;
+    if (MultiByteToWideChar(CP_ACP, 0, row.ansiValueName, -1, ansiBuildName, valueNameSize) == 0 ||
+        std::wcscmp(ansiBuildName, row.valueName) == 0) {
+        return false;
+    }
     return QueryDword(ansiBuildName, setting) == ERROR_SUCCESS;
 }
 
@@ -87,8 +64,8 @@ bool QuerySetting(const wchar_t* name, std::int32_t& setting) {
 // stored value itself stays as it is until the dialog's OK writes the setting in use.
 void LoadRow(const SettingRow& row, sim::Settings& s) {
     std::int32_t stored = 0;
-    if (QuerySetting(row.name, stored)) {
-        s.*row.field = row.fromStored(stored);
+    if (QuerySetting(row, stored)) {
+        s.*row.field = config::ReadStored(row, stored);
     }
 }
 
@@ -106,15 +83,6 @@ void CloseSettingsKey(HWND owner) {
 }
 
 }  // namespace
-
-void AnsiBuildValueName(const wchar_t* name, wchar_t (&out)[valueNameSize]) {
-    // The bytes that build had in its code, then what the system made of them when it stored the name.
-    char bytes[2 * valueNameSize];
-    const int length = WideCharToMultiByte(ansiBuildCodePage, 0, name, -1, bytes, sizeof bytes, nullptr, nullptr);
-    if (length == 0 || MultiByteToWideChar(CP_ACP, 0, bytes, length, out, valueNameSize) == 0) {
-        out[0] = L'\0';
-    }
-}
 
 LONG OpenSettingsKey() {
     // After a failed open the later calls must act on no key, never on one closed earlier,
@@ -142,8 +110,8 @@ void LoadSettings(sim::World& w, HWND owner, LoadForm form) {
         }
     }
 
-    for (const SettingRow& row : settingRows) {
-        if (form != LoadForm::Preview || row.readByPreview) LoadRow(row, w.settings);
+    for (const SettingRow& row : config::settingRows) {
+        if (config::ReadBy(row, form == LoadForm::Preview)) LoadRow(row, w.settings);
     }
 
     CloseSettingsKey(owner);
@@ -154,8 +122,8 @@ void SaveSettings(const sim::World& w, HWND owner) {
     if (OpenSettingsKey() != ERROR_SUCCESS) {
         ShowRegistryBox(owner, openFailedText);
     }
-    for (const SettingRow& row : settingRows) {
-        if (WriteSetting(row.name, w.settings.*row.field) != ERROR_SUCCESS) {
+    for (const SettingRow& row : config::settingRows) {
+        if (WriteSetting(row.valueName, w.settings.*row.field) != ERROR_SUCCESS) {
             ShowRegistryBox(owner, row.writeFailedText);
         }
     }

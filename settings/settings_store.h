@@ -8,20 +8,8 @@
 // Which caller loads: the forms differ in the values read and the boxes shown on failure.
 enum class LoadForm { FullScreen, Preview, Dialog };
 
-// The key under HKEY_CURRENT_USER and its REG_DWORD values.
+// The key under HKEY_CURRENT_USER; its REG_DWORD values are the rows of config/setting_rows.h.
 extern const wchar_t settingsSubkeyName[];
-extern const wchar_t countValueName[];     // "Počet": Settings::bubbleCount
-extern const wchar_t diameterValueName[];  // "Průměr": Settings::diameter
-extern const wchar_t flashValueName[];     // "Záblesky": Settings::flashDuration
-extern const wchar_t monitorsValueName[];  // "Monitory": Settings::monitorMode
-
-// Room for any of those names, or the name an ANSI build gave one, with its terminator.
-constexpr int valueNameSize = 32;
-
-// The name under which a build that spoke the ANSI API stored a value on this system: the
-// name's code page 1250 bytes, as the system's own code page reads them. On a Czech system
-// that is the name itself. An empty name when it cannot be made.
-void AnsiBuildValueName(const wchar_t* name, wchar_t (&out)[valueNameSize]);
 
 extern HKEY settingsKey;  // open only inside one load or save; null when no key is open
 

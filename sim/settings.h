@@ -1,5 +1,6 @@
-// The settings a world runs with, as one record: copied whole wherever the settings travel,
-// read and written by the store row by row.
+// The settings a world runs with, as one record: copied whole wherever the settings travel.
+// Each field is described once, as a row of config/setting_rows.cpp: its registry value, what a
+// stored number means, who reads it, its dialog control and its command-line name.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,11 @@ struct Settings {
     std::int32_t bubbleCount;
     std::int32_t diameter;
     std::int32_t flashDuration;
-    std::int32_t monitorMode;  // a MonitorMode, always one there is
+    std::int32_t monitorMode;  // a MonitorMode, always one there is: its row reads others as the default
 };
 
 // What holds before any setting is loaded.
 constexpr Settings defaultSettings{defaultBubbleCount, defaultDiameter, defaultFlashDuration, defaultMonitorMode};
-
-// The mode a stored or chosen number stands for: one outside the modes there are reads as
-// the first. The one place a monitor mode is kept in range.
-constexpr std::int32_t MonitorModeFrom(std::int32_t number) {
-    return number >= 0 && number < monitorModeCount ? number : defaultMonitorMode;
-}
 
 constexpr MonitorMode ModeOf(const Settings& s) {
     return static_cast<MonitorMode>(s.monitorMode);

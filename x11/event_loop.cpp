@@ -7,12 +7,12 @@
 
 #include <cstdio>
 
-#include "tools/trace/json_out.h"
+#include "sim/run.h"
 #include "x11/stop_signals.h"
 
 namespace {
 
-constexpr std::uint32_t tickMs = 50;
+constexpr std::uint32_t tickMs = sim::tickPeriodMs;
 constexpr std::uint32_t fpsPeriodMs = 1000;
 
 struct FrameRate {
@@ -31,14 +31,16 @@ void CountFrame(FrameRate& rate, std::uint32_t now) {
 }
 
 // One event; false when it ends the run.
-bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, Frame& f) {
+bool HandleEvent(const XEvent& e, X11Run& run) {
+    Target& t = run.target;
+    Frame& f = run.frame;
     switch (e.type) {
     case Expose:
         RepaintFrame(f, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
         return true;
     case ConfigureNotify:
         if (e.xconfigure.window == t.window && (e.xconfigure.width != f.width || e.xconfigure.height != f.height)) {
-            FollowWindowSize(r, e.xconfigure.width, e.xconfigure.height);
+            FollowWindowSize(run.world, ChoiceOf(run.options), e.xconfigure.width, e.xconfigure.height);
             LayOutFrame(f, e.xconfigure.width, e.xconfigure.height);
         }
         return true;
@@ -50,7 +52,7 @@ bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, Frame& f) {
     }
     case ButtonRelease:
         // Only our own window gets clicks; under XScreenSaver the input is the daemon's.
-        if (t.own && e.xbutton.button == Button1) r.world.testOverlayOn ^= 1;
+        if (t.own && e.xbutton.button == Button1) run.world.world.testOverlayOn ^= 1;
         return true;
     case ClientMessage:
         return !(t.own && static_cast<Atom>(e.xclient.data.l[0]) == t.deleteWindow);
@@ -58,37 +60,44 @@ bool HandleEvent(const XEvent& e, Target& t, RunWorld& r, Frame& f) {
     return true;
 }
 
-bool HandleEvents(Target& t, RunWorld& r, Frame& f) {
-    while (XPending(t.display) > 0) {
+bool HandleEvents(X11Run& run) {
+    while (XPending(run.target.display) > 0) {
         XEvent e;
-        XNextEvent(t.display, &e);
-        if (!HandleEvent(e, t, r, f)) return false;
+        XNextEvent(run.target.display, &e);
+        if (!HandleEvent(e, run)) return false;
     }
-    return !targetGone;
+    return !run.target.gone;
+}
+
+bool Observe(X11Run& run, std::int64_t tick) {
+    const TickObserver& o = run.observer;
+    return o.onTick == nullptr || o.onTick(o.context, tick, run.world.world);
 }
 
 }  // namespace
 
-int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
-    const bool tracing = o.traceTicks >= 0;
+int RunX11Saver(X11Run& run) {
+    const Options& o = run.options;
+    Target& t = run.target;
+    RunWorld& r = run.world;
+    const bool unpaced = o.traceTicks >= 0;
     FrameRate rate;
     rate.since = TickCountMs();
-    StartRunWorld(r, t.width, t.height);
-    LayOutFrame(f, t.width, t.height);
+    StartRunWorld(r, ChoiceOf(o), t.width, t.height);
+    LayOutFrame(run.frame, t.width, t.height);
     std::int64_t tick = 0;
-    if (tracing) trace::WriteTickLine(stdout, 0, r.world);
+    if (!Observe(run, tick)) return 0;
     std::uint32_t next = TickCountMs() + tickMs;
     for (;;) {
-        if (StopRequested() || !HandleEvents(t, r, f)) break;
+        if (StopRequested() || !HandleEvents(run)) break;
         const std::uint32_t now = TickCountMs();
         const std::int32_t wait = static_cast<std::int32_t>(next - now);
-        if (tracing || wait <= 0) {
-            if (tracing && tick == o.traceTicks) break;
+        if (unpaced || wait <= 0) {
+            if (unpaced && tick == o.traceTicks) break;
             TickRunWorld(r);
-            RenderFrame(f, r.world, o.fps ? rate.text : nullptr);
+            RenderFrame(run.frame, r.world, o.fps ? rate.text : nullptr);
             CountFrame(rate, now);
-            ++tick;
-            if (tracing) trace::WriteTickLine(stdout, tick, r.world);
+            if (!Observe(run, ++tick)) break;
             // A late tick is not made up for by a burst: the clock goes on from now.
             next = wait < -static_cast<std::int32_t>(tickMs) ? now + tickMs : next + tickMs;
             continue;
@@ -96,10 +105,6 @@ int RunSaver(const Options& o, Target& t, RunWorld& r, Frame& f) {
         // The stop signal's pipe wakes the wait; the loop's first check then ends the run.
         pollfd fds[2] = {{ConnectionNumber(t.display), POLLIN, 0}, {StopDescriptor(), POLLIN, 0}};
         poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
-    }
-    if (tracing && !trace::FinishOutput(stdout)) {
-        std::fputs("plovatky: writing the trace failed\n", stderr);
-        return 1;
     }
     return 0;
 }

@@ -1,25 +1,35 @@
-// The programs list of ~/.xscreensaver: found by the resource file's own rules (name: value,
-// a value continued over lines ending in a backslash, "\n" between programs), edited by
-// inserting bytes only.
+// The programs list of ~/.xscreensaver, read as XScreenSaver 6 reads it (name: value lines
+// continued by a backslash, backslash escapes, entries between newlines, the last programs:
+// the one used) and edited by inserting bytes only; the file replaced through a fresh one.
 #include "x11/list_editor.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr char programName[] = "plovatky";
 constexpr char fileName[] = ".xscreensaver";
 constexpr char installedPath[] = "/usr/libexec/xscreensaver/plovatky";
+// XScreenSaver runs a command holding any of these as /bin/sh -c "exec COMMAND".
+constexpr char shellChars[] = "*?$&!<>[];`'\\\"=";
+// The backup goes to the first of .bak, .bak.1, ... .bak.99 that is free.
+constexpr int backupNames = 100;
+
+// ---- The file's lines
 
 struct LogicalLine {
     std::size_t start;      // first byte of its first physical line
@@ -27,7 +37,8 @@ struct LogicalLine {
     std::size_t headerEnd;  // just past its first physical line's line feed
 };
 
-// The logical line from start: physical lines joined while they end in a backslash.
+// The logical line from start: physical lines joined while they end in a backslash (not when
+// the backslash is all the line holds, as XScreenSaver reads it).
 LogicalLine ReadLogicalLine(const std::string& text, std::size_t start) {
     LogicalLine line{start, start, 0};
     std::size_t at = start;
@@ -35,7 +46,7 @@ LogicalLine ReadLogicalLine(const std::string& text, std::size_t start) {
         const std::size_t feed = text.find('\n', at);
         const std::size_t next = feed == std::string::npos ? text.size() : feed + 1;
         if (line.headerEnd == 0) line.headerEnd = next;
-        const bool continued = feed != std::string::npos && feed > at && text[feed - 1] == '\\';
+        const bool continued = feed != std::string::npos && feed - start >= 2 && text[feed - 1] == '\\';
         at = next;
         if (!continued || at >= text.size()) break;
     }
@@ -52,7 +63,7 @@ bool LineName(const std::string& text, const LogicalLine& line, std::string& nam
     std::size_t at = line.start;
     while (at < line.end && (text[at] == ' ' || text[at] == '\t')) ++at;
     name.clear();
-    if (at >= line.end || text[at] == '\n' || text[at] == '#' || text[at] == '!') return true;
+    if (at >= line.end || std::strchr("\n#!;", text[at])) return true;
     const std::size_t from = at;
     while (at < line.end && IsNameChar(text[at])) ++at;
     if (at == from || at >= line.end || text[at] != ':') return false;
@@ -61,56 +72,251 @@ bool LineName(const std::string& text, const LogicalLine& line, std::string& nam
     return true;
 }
 
-// The word that names a program in one entry: after the "-" of a disabled entry, a visual
-// ("GL:") and a quoted title.
-std::string EntryProgram(const std::string& entry) {
-    std::size_t at = 0;
-    auto skipBlanks = [&] {
-        while (at < entry.size() && (entry[at] == ' ' || entry[at] == '\t' || entry[at] == '\\' || entry[at] == '\n')) {
-            ++at;
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The value after the colon as XScreenSaver has it: the continuations joined, the escapes read
+// (\n, \r, \t, and a backslash before anything else is that thing), blanks at both ends gone.
+std::string ValueOf(const std::string& text, const LogicalLine& line, std::size_t colon) {
+    std::string joined;
+    for (std::size_t at = colon; at < line.end;) {
+        const std::size_t feed = text.find('\n', at);
+        const std::size_t next = feed == std::string::npos || feed >= line.end ? line.end : feed + 1;
+        const bool continued = next < line.end;  // then its last two bytes are the backslash and the line feed
+        joined.append(text, at, (continued ? next - 2 : next) - at);
+        at = next;
+    }
+    std::string value;
+    for (std::size_t at = 0; at < joined.size(); ++at) {
+        char c = joined[at];
+        if (c == '\\' && at + 1 < joined.size()) {
+            c = joined[++at];
+            c = c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
         }
+        value += c;
+    }
+    const auto stripped = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!value.empty() && stripped(value.back())) value.pop_back();
+    const std::size_t first = std::find_if_not(value.begin(), value.end(), stripped) - value.begin();
+    return value.substr(first);
+}
+
+// ---- The entries of programs:, as the daemon reads each one
+
+struct Entry {
+    bool enabled;
+    std::string command;  // blanks squeezed to one space up to the first quote or backslash
+};
+
+// "- visual: "title" command": a leading "-" disables it; a word up to a colon, holding no
+// blank or quote, is a visual; a leading double-quoted word is the title, not the command.
+Entry ReadEntry(const std::string& text) {
+    Entry e{true, {}};
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsBlank(text[at])) ++at;
     };
     skipBlanks();
-    if (at < entry.size() && entry[at] == '-') ++at;
-    skipBlanks();
+    if (at < text.size() && text[at] == '-') {
+        e.enabled = false;
+        ++at;
+        skipBlanks();
+    }
     std::size_t word = at;
-    while (word < entry.size() && entry[word] != ' ' && entry[word] != '\t' && entry[word] != ':') ++word;
-    if (word < entry.size() && entry[word] == ':') {
+    while (word < text.size() && text[word] != ':' && text[word] != '"' && !IsBlank(text[word])) ++word;
+    if (word < text.size() && text[word] == ':') {
         at = word + 1;
         skipBlanks();
     }
-    if (at < entry.size() && entry[at] == '"') {
-        const std::size_t close = entry.find('"', at + 1);
-        at = close == std::string::npos ? entry.size() : close + 1;
+    if (at < text.size() && text[at] == '"') {
+        const std::size_t close = text.find('"', at + 1);
+        at = close == std::string::npos ? text.size() : close + 1;
         skipBlanks();
     }
-    std::size_t end = at;
-    while (end < entry.size() && entry[end] != ' ' && entry[end] != '\t' && entry[end] != '\\') ++end;
-    const std::string command = entry.substr(at, end - at);
-    const std::size_t slash = command.rfind('/');
-    return slash == std::string::npos ? command : command.substr(slash + 1);
-}
-
-bool ListsProgram(const std::string& value) {
-    for (std::size_t at = 0; at < value.size();) {
-        std::size_t end = value.find("\\n", at);
-        if (end == std::string::npos) end = value.size();
-        if (EntryProgram(value.substr(at, end - at)) == programName) return true;
-        at = end + 2;
+    for (; at < text.size(); ++at) {
+        if (std::strchr("'\"`\\", text[at])) {
+            e.command.append(text, at, std::string::npos);
+            break;
+        }
+        const bool squeeze = (text[at] == ' ' || text[at] == '\t');
+        if (!squeeze) {
+            e.command += text[at];
+        } else if (e.command.empty() || e.command.back() != ' ') {
+            e.command += ' ';
+        }
     }
-    return false;
+    while (!e.command.empty() && IsBlank(e.command.back())) e.command.pop_back();
+    return e;
 }
 
-// The command XScreenSaver is to run: the bare name where the package installs it (the daemon
-// looks there), else the program's own full path.
-std::string OwnCommand() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return std::string(programName) + " --root";
-    self[n] = '\0';
-    if (std::strcmp(self, installedPath) == 0) return std::string(programName) + " --root";
-    return std::string(self) + " --root";
+// Where the shell's command starts: after the leading NAME=value words, found as the daemon
+// finds them before it puts "exec" there (a space after a word holding "=").
+std::size_t AfterAssignments(const std::string& command) {
+    std::size_t s = 0;
+    while (s < command.size() && (command[s] == ' ' || command[s] == '\t')) ++s;
+    std::size_t after = s;
+    bool gotEquals = false;
+    for (; s < command.size(); ++s) {
+        if (command[s] == '=') {
+            gotEquals = true;
+        } else if (command[s] == ' ') {
+            if (!gotEquals) break;
+            while (s < command.size() && (command[s] == ' ' || command[s] == '\t')) ++s;
+            after = s;
+            gotEquals = false;
+            // The loop's step then passes over the byte at s, as the daemon's does.
+        }
+    }
+    return after;
 }
+
+// The first word from at as /bin/sh reads it: quotes and backslashes (no expansions).
+std::string ShellWord(const std::string& command, std::size_t at) {
+    std::string word;
+    while (at < command.size() && !std::strchr(" \t\n;&|<>()", command[at])) {
+        const char c = command[at++];
+        if (c == '\'') {
+            const std::size_t close = std::min(command.find('\'', at), command.size());
+            word.append(command, at, close - at);
+            at = close + 1;
+        } else if (c == '"') {
+            while (at < command.size() && command[at] != '"') {
+                if (command[at] == '\\' && at + 1 < command.size() && std::strchr("$`\"\\\n", command[at + 1])) ++at;
+                word += command[at++];
+            }
+            ++at;
+        } else if (c == '\\') {
+            if (at < command.size()) word += command[at++];
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+// The name of the program an entry's command runs: through the shell when it holds a shell
+// character, else its first word split at spaces and tabs.
+std::string ProgramOf(const std::string& command) {
+    std::string file;
+    if (command.find_first_of(shellChars) != std::string::npos) {
+        file = ShellWord(command, AfterAssignments(command));
+    } else {
+        const std::size_t from = command.find_first_not_of(" \t");
+        if (from != std::string::npos) file = command.substr(from, command.find_first_of(" \t", from) - from);
+    }
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+enum class Listed { no, enabled, disabled };
+
+Listed ListingOf(const std::string& value) {
+    Listed found = Listed::no;
+    for (std::size_t at = 0; at < value.size();) {
+        while (at < value.size() && (value[at] == ' ' || value[at] == '\t' || value[at] == '\n')) ++at;
+        const std::size_t end = std::min(value.find('\n', at), value.size());
+        const Entry e = ReadEntry(value.substr(at, end - at));
+        if (ProgramOf(e.command) == programName) {
+            if (e.enabled) return Listed::enabled;
+            found = Listed::disabled;
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+// ---- The edit
+
+struct ProgramsList {
+    bool found;
+    LogicalLine line;   // the last programs: line: X resources take the last
+    std::size_t colon;  // just past its colon
+    Listed listed;
+};
+
+// The file's last programs: list and whether it lists the program; false when the text is not
+// in XScreenSaver's format (why into problem).
+bool FindProgramsList(const std::string& text, ProgramsList& list, std::string& problem) {
+    list = ProgramsList{false, {}, 0, Listed::no};
+    if (text.find('\0') != std::string::npos) {
+        problem = "it holds NUL bytes";
+        return false;
+    }
+    std::string name;
+    for (std::size_t at = 0; at < text.size();) {
+        const LogicalLine line = ReadLogicalLine(text, at);
+        if (!LineName(text, line, name)) {
+            problem = "line " + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) +
+                      " is no 'name: value'";
+            return false;
+        }
+        if (strcasecmp(name.c_str(), "programs") == 0) {
+            list.found = true;
+            list.line = line;
+            list.colon = text.find(':', line.start) + 1;
+        }
+        at = line.end;
+    }
+    if (list.found) list.listed = ListingOf(ValueOf(text, list.line, list.colon));
+    return true;
+}
+
+// The text with the command's line first in the list (only new bytes, the list's own lines as
+// they were), or with a list of that line after everything else when there is none.
+std::string WithEntry(const std::string& text, const ProgramsList& list, const std::string& command) {
+    const std::string entryLine = "\t\t\t\t" + command + "\t\t\t\t    \\n\\\n";
+    const std::string header = "\t\t\t\t\t\t\t      \\\n";
+    if (!list.found) {
+        std::string edited = text;
+        if (!edited.empty() && edited.back() != '\n') edited += '\n';
+        return edited + "programs:" + header + entryLine + "\n";
+    }
+    const std::size_t headerEnd = list.line.headerEnd;
+    bool headerAlone = headerEnd >= list.colon + 2 && text[headerEnd - 1] == '\n' && text[headerEnd - 2] == '\\';
+    for (std::size_t at = list.colon; headerAlone && at < headerEnd - 2; ++at) {
+        headerAlone = text[at] == ' ' || text[at] == '\t';  // nothing but the name on its line
+    }
+    if (headerAlone) return text.substr(0, headerEnd) + entryLine + text.substr(headerEnd);
+    return text.substr(0, list.colon) + header + entryLine + text.substr(list.colon);
+}
+
+// The command that makes XScreenSaver run this very program in every mode: the bare name for
+// the installed hack (the daemon looks in its folder), else the full path, after a visual of
+// its own when the path holds a colon (a colon before any blank would end a visual's name).
+// False when no command can (why into problem): random mode runs a command only when its text
+// up to the first space is a file, and a shell would read a shell character otherwise than as
+// part of a file's name.
+bool OwnCommand(std::string& self, std::string& command, std::string& problem) {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(installedPath);
+    if (self == installedPath) {
+        command = std::string(programName) + " --root";
+        return true;
+    }
+    for (const char c : self) {
+        if (IsBlank(c)) {
+            problem = "its path holds a blank";
+            return false;
+        }
+        if (std::strchr(shellChars, c)) {
+            problem = std::string("its path holds '") + c + "', which XScreenSaver hands to the shell";
+            return false;
+        }
+    }
+    command = (self.find(':') != std::string::npos ? "default: " : "") + self + " --root";
+    return true;
+}
+
+// ---- The files
+
+struct SettingsFile {
+    std::string name;    // as the user knows it: $HOME/.xscreensaver
+    std::string target;  // the file itself, at the end of the name's links
+    std::string text;
+    mode_t mode;
+};
 
 std::string HomeFile() {
     const char* home = std::getenv("HOME");
@@ -121,131 +327,178 @@ std::string HomeFile() {
     return std::string(home) + "/" + fileName;
 }
 
-bool ReadWhole(const std::string& path, std::string& text, int& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The file named, at the end of any chain of links (relative ones too).
+bool FindTarget(SettingsFile& f) {
+    char resolved[PATH_MAX];
+    if (realpath(f.name.c_str(), resolved) != nullptr) {
+        f.target = resolved;
+        return true;
+    }
+    const int error = errno;
+    char link[PATH_MAX];
+    const ssize_t n = readlink(f.name.c_str(), link, sizeof link - 1);
+    if (error == ENOENT && n > 0) {
+        std::fprintf(stderr, "plovatky: %s links to %.*s, which is not there; left as it is\n", f.name.c_str(),
+                     static_cast<int>(n), link);
+    } else if (error == ENOENT) {
+        std::fprintf(stderr,
+                     "plovatky: there is no %s yet: start xscreensaver-settings once and change a setting, "
+                     "so that it writes the file, then run plovatky -add-to-xscreensaver again\n",
+                     f.name.c_str());
+    } else {
+        std::fprintf(stderr, "plovatky: cannot read %s: %s; left as it is\n", f.name.c_str(), std::strerror(error));
+    }
+    return false;
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+bool ReadAll(int fd, std::string& text) {
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// The file's bytes and mode; not blocking on a FIFO or a device, which it refuses. False with
+// the message printed.
+bool ReadSettingsFile(SettingsFile& f) {
+    if (!FindTarget(f)) return false;
+    const int fd = open(f.target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st{};
+    const bool opened = fd >= 0 && fstat(fd, &st) == 0;
+    if (opened && !S_ISREG(st.st_mode)) {
+        close(fd);
+        std::fprintf(stderr, "plovatky: cannot read %s: not a regular file (%s); left as it is\n", f.target.c_str(),
+                     KindOf(st.st_mode));
+        return false;
+    }
+    const bool ok = opened && ReadAll(fd, f.text);
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    if (!ok) {
+        std::fprintf(stderr, "plovatky: cannot read %s: %s; left as it is\n", f.target.c_str(), std::strerror(error));
+        return false;
+    }
+    f.mode = st.st_mode & 07777;
+    return true;
+}
+
+// Writes all the bytes to fd with the mode, on the disk before it is closed; errno into error
+// on a failure.
+bool WriteAndClose(int fd, const std::string& bytes, mode_t mode, int& error) {
+    bool ok = fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    if (!ok) error = errno;
+    if (close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+// The old bytes under the first free name of name.bak, name.bak.1, ...: made exclusively, so
+// that it replaces nothing, a backup of the user's own included, and follows no link. The name
+// tried last into backup.
+bool WriteBackup(const SettingsFile& f, std::string& backup, int& error) {
+    for (int i = 0; i < backupNames; ++i) {
+        backup = f.name + ".bak" + (i == 0 ? std::string() : "." + std::to_string(i));
+        const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = errno;
+            return false;
+        }
+        if (WriteAndClose(fd, f.text, f.mode, error)) return true;
+        unlink(backup.c_str());
+        return false;
+    }
+    error = EEXIST;
+    return false;
+}
+
+// The bytes into the target through a fresh file beside it (a new name, made exclusively, so
+// that no link planted there is followed), renamed over it: the file is whole, old or new, at
+// every moment, and the links to it stay. The fresh file is removed on any failure.
+bool WriteReplacing(const SettingsFile& f, const std::string& bytes, int& error) {
+    std::string fresh = f.target + ".plovatky-XXXXXX";
+    const int fd = mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return false;
     }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            error = errno;
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
+    bool ok = WriteAndClose(fd, bytes, f.mode, error);
+    if (ok && rename(fresh.c_str(), f.target.c_str()) != 0) {
+        error = errno;
+        ok = false;
     }
-    close(fd);
-    return true;
-}
-
-// The bytes into path through a new file beside it, renamed over it at the end.
-bool WriteReplacing(const std::string& path, const std::string& bytes, mode_t mode) {
-    const std::string fresh = path + ".plovatky-new";
-    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(fresh.c_str(), path.c_str()) == 0;
     if (!ok) unlink(fresh.c_str());
     return ok;
 }
 
-}  // namespace
-
-bool AddProgramLine(const std::string& text, const std::string& command, std::string& edited, bool& listed,
-                    std::string& problem) {
-    listed = false;
-    if (text.find('\0') != std::string::npos) {
-        problem = "it holds NUL bytes";
-        return false;
-    }
-    const std::string entryLine = "\t\t\t\t" + command + "\t\t\t\t    \\n\\\n";
-    std::size_t programsAt = std::string::npos;
-    LogicalLine programs{};
-    std::string name;
-    for (std::size_t at = 0; at < text.size();) {
-        const LogicalLine line = ReadLogicalLine(text, at);
-        if (!LineName(text, line, name)) {
-            problem = "line " + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) +
-                      " is no 'name: value'";
-            return false;
-        }
-        if (name == "programs" && programsAt == std::string::npos) {
-            programsAt = at;
-            programs = line;
-        }
-        at = line.end;
-    }
-    if (programsAt == std::string::npos) {
-        // No list yet: one of our line, after everything else.
-        edited = text;
-        if (!edited.empty() && edited.back() != '\n') edited += '\n';
-        edited += "programs:\t\t\t\t\t\t\t      \\\n" + entryLine + "\n";
-        return true;
-    }
-    const std::size_t colon = text.find(':', programs.start) + 1;
-    if (ListsProgram(text.substr(colon, programs.end - colon))) {
-        listed = true;
-        edited = text;
-        return true;
-    }
-    // Inserted first in the list: only new bytes, the list's own lines as they were.
-    bool headerAlone = programs.headerEnd >= colon + 2 && text[programs.headerEnd - 1] == '\n' &&
-                       text[programs.headerEnd - 2] == '\\';
-    for (std::size_t at = colon; headerAlone && at < programs.headerEnd - 2; ++at) {
-        headerAlone = text[at] == ' ' || text[at] == '\t';  // nothing but the name on its line
-    }
-    if (headerAlone) {
-        edited = text.substr(0, programs.headerEnd) + entryLine + text.substr(programs.headerEnd);
-    } else {
-        edited = text.substr(0, colon) + "\t\t\t\t\t\t\t      \\\n" + entryLine + text.substr(colon);
-    }
-    return true;
+// The file for the messages: the file itself, and the name the user knows when that is a link.
+std::string Described(const SettingsFile& f) {
+    return f.target == f.name ? f.target : f.target + " (which " + f.name + " links to)";
 }
 
+}  // namespace
+
 int AddToXscreensaver() {
-    const std::string path = HomeFile();
-    std::string text;
-    int error = 0;
-    if (!ReadWhole(path, text, error)) {
-        if (error == ENOENT) {
-            std::fprintf(stderr,
-                         "plovatky: there is no %s yet: start xscreensaver-settings once and change a setting, "
-                         "so that it writes the file, then run plovatky -add-to-xscreensaver again\n",
-                         path.c_str());
-        } else {
-            std::fprintf(stderr, "plovatky: cannot read %s: %s; left as it is\n", path.c_str(), std::strerror(error));
-        }
-        return 1;
-    }
-    std::string edited, problem;
-    bool listed = false;
-    if (!AddProgramLine(text, OwnCommand(), edited, listed, problem)) {
+    SettingsFile f{HomeFile(), {}, {}, 0644};
+    if (!ReadSettingsFile(f)) return 1;
+    ProgramsList list{};
+    std::string problem;
+    if (!FindProgramsList(f.text, list, problem)) {
         std::fprintf(stderr, "plovatky: %s is not in XScreenSaver's settings format (%s); left as it is\n",
-                     path.c_str(), problem.c_str());
+                     Described(f).c_str(), problem.c_str());
         return 1;
     }
-    if (listed) {
-        std::printf("plovatky: already in the programs of %s; nothing changed\n", path.c_str());
+    if (list.listed == Listed::enabled) {
+        std::printf("plovatky: already in the programs of %s; nothing changed\n", Described(f).c_str());
         return 0;
     }
-    struct stat st{};
-    const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const std::string backup = path + ".bak";
-    if (!WriteReplacing(backup, text, mode) || !WriteReplacing(path, edited, mode)) {
-        std::fprintf(stderr, "plovatky: cannot write %s: %s; left as it is\n", path.c_str(), std::strerror(errno));
+    if (list.listed == Listed::disabled) {
+        std::printf("plovatky: already in the programs of %s, but disabled: tick its box in the list of "
+                    "xscreensaver-settings to enable it; nothing changed\n",
+                    Described(f).c_str());
+        return 0;
+    }
+    std::string self, command;
+    if (!OwnCommand(self, command, problem)) {
+        std::fprintf(stderr,
+                     "plovatky: XScreenSaver cannot run %s in every mode: %s; copy the program to a folder "
+                     "whose path has no blanks or shell characters (~/.local/bin, say) or install the package, "
+                     "and run plovatky -add-to-xscreensaver from there; nothing changed\n",
+                     self.c_str(), problem.c_str());
         return 1;
     }
-    std::printf("plovatky: added to the programs of %s (the old file is %s)\n", path.c_str(), backup.c_str());
+    std::string backup;
+    int error = 0;
+    if (!WriteBackup(f, backup, error)) {
+        std::fprintf(stderr, "plovatky: cannot write the backup %s: %s; %s left as it is\n", backup.c_str(),
+                     std::strerror(error), f.target.c_str());
+        return 1;
+    }
+    if (!WriteReplacing(f, WithEntry(f.text, list, command), error)) {
+        unlink(backup.c_str());
+        std::fprintf(stderr, "plovatky: cannot write %s: %s; left as it is\n", f.target.c_str(), std::strerror(error));
+        return 1;
+    }
+    std::printf("plovatky: added to the programs of %s; the old file is %s\n", Described(f).c_str(), backup.c_str());
     return 0;
 }

@@ -4,13 +4,11 @@
 
 #include <cstdio>
 
+#include "sim/trace_lines.h"
 #include "x11/event_loop.h"
-#include "x11/frame.h"
 #include "x11/list_editor.h"
-#include "x11/options.h"
-#include "x11/run_world.h"
 #include "x11/stop_signals.h"
-#include "x11/target.h"
+#include "x11/x11_run.h"
 
 namespace {
 
@@ -18,7 +16,8 @@ constexpr int exitFault = 1;
 
 // A bad command line: its fault and the usage.
 int UsageFault(const char* line) {
-    std::fprintf(stderr, "%s\n%s", line, usageText);
+    std::fprintf(stderr, "%s\n", line);
+    PrintUsage(stderr);
     return exitFault;
 }
 
@@ -38,30 +37,42 @@ void KeepStandardDescriptors() {
     }
 }
 
+// The test aid -trace-ticks: every tick's world as a JSON line on standard output.
+bool TraceTick(void* context, std::int64_t tick, const sim::World& w) {
+    return sim::WriteTraceLine(*static_cast<sim::TraceLines*>(context), tick, w);
+}
+
+int Run(X11Run& run) {
+    char error[512];
+    if (!OpenTarget(run.options, run.target, error, sizeof error)) return RunFault(error);
+    if (!OpenFrame(run.frame, run.target, run.target.colormap)) {
+        CloseTarget(run.target);
+        return RunFault("plovatky: no font with the Czech letters can be opened");
+    }
+    sim::TraceLines trace;
+    trace.out = stdout;
+    if (run.options.traceTicks >= 0) run.observer = {TraceTick, &trace};
+    int result = RunX11Saver(run);
+    if (run.options.traceTicks >= 0 && !sim::FinishTraceLines(trace)) {
+        result = RunFault("plovatky: writing the trace failed");
+    }
+    CloseFrame(run.frame);
+    CloseTarget(run.target);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     KeepStandardDescriptors();
-    static Options o;
+    X11Run run;
     char error[512];
-    if (!ParseOptions(argc, argv, o, error, sizeof error)) return UsageFault(error);
-    if (o.help) {
-        std::fputs(usageText, stdout);
+    if (!ParseOptions(argc, argv, run.options, error, sizeof error)) return UsageFault(error);
+    if (run.options.help) {
+        PrintUsage(stdout);
         return 0;
     }
-    if (o.addToXscreensaver) return AddToXscreensaver();
-
+    if (run.options.addToXscreensaver) return AddToXscreensaver();
     InstallStopSignals();
-    static Target t;
-    if (!OpenTarget(o, t, error, sizeof error)) return RunFault(error);
-    static Frame f;
-    if (!OpenFrame(f, t, t.colormap)) return RunFault("plovatky: no font with the Czech letters can be opened");
-    static RunWorld r;
-    r.settings = o.settings;
-    r.seedFixed = o.seedFixed;
-    r.seed = o.seed;
-    const int result = RunSaver(o, t, r, f);
-    CloseFrame(f);
-    CloseTarget(t);
-    return result;
+    return Run(run);
 }

@@ -1,4 +1,5 @@
-// Parsing the command line: every option with one dash or two, numbers checked whole.
+// Parsing the command line from the rows of options: every option with one dash or two,
+// numbers checked whole.
 #include "x11/options.h"
 
 #include <charconv>
@@ -6,32 +7,13 @@
 #include <cstring>
 #include <limits>
 
-const char usageText[] =
-    "usage: plovatky [-window | -root | -window-id ID] [-geometry WxH+X+Y] [-display NAME]\n"
-    "                [-count N] [-diameter N] [-flashes N] [-seed N] [-fps]\n"
-    "       plovatky -add-to-xscreensaver\n"
-    "\n"
-    "Coloured bubbles drift over a black screen. Draws into the window in $XSCREENSAVER_WINDOW\n"
-    "when that is set, else into -window-id ID (hex 0x... or decimal), else into the root\n"
-    "window with -root, else into a window of its own (-window, 1024x768 unless -geometry\n"
-    "says otherwise; Escape or q closes it, a left click shows the test counters).\n"
-    "Every option works with one dash or two.\n"
-    "\n"
-    "  -count N      number of bubbles (default 32; at most 32 are ever in play)\n"
-    "  -diameter N   bubble diameter in pixels (default 50; the preview's bubbles are 10)\n"
-    "  -flashes N    ticks a bubble flashes white after a dodge (default 0: no flashes)\n"
-    "  -seed N       fixed seed of the bubbles, 0..4294967295 (default: from the clock)\n"
-    "  -fps          draw the frame rate in the bottom-left corner\n"
-    "  -add-to-xscreensaver  add plovatky to the programs in ~/.xscreensaver\n"
-    "The numbers mean what the Windows saver's settings mean and are used as given.\n";
+#include "config/option_usage.h"
+#include "config/setting_rows.h"
+#include "config/stored_number.h"
 
 namespace {
 
-// "--name" and "-name" are the same option; the dashes are dropped.
-const char* OptionName(const char* arg) {
-    if (arg[0] != '-') return nullptr;
-    return arg[1] == '-' ? arg + 2 : arg + 1;
-}
+constexpr char dash[] = "-";
 
 bool ParseSeed(const char* text, std::uint32_t& out) {
     const char* end = text + std::strlen(text);
@@ -82,67 +64,127 @@ bool ParseGeometry(const char* text, Options& o) {
     return true;
 }
 
-// Options that take a value: false with the error when the value is bad.
-bool TakeValue(const char* name, const char* value, Options& o, char* error, int errorSize) {
-    bool ok = true;
-    const char* what = "a number";
-    if (std::strcmp(name, "count") == 0) {
-        ok = ParseStoredNumber(value, o.settings.bubbleCount);
-        what = "a whole number (-2147483648..4294967295)";
-    } else if (std::strcmp(name, "diameter") == 0) {
-        ok = ParseStoredNumber(value, o.settings.diameter);
-        what = "a whole number (-2147483648..4294967295)";
-    } else if (std::strcmp(name, "flashes") == 0) {
-        ok = ParseStoredNumber(value, o.settings.flashDuration);
-        what = "a whole number (-2147483648..4294967295)";
-    } else if (std::strcmp(name, "seed") == 0) {
-        ok = ParseSeed(value, o.seed);
-        o.seedFixed = true;
-        what = "a whole number 0..4294967295";
-    } else if (std::strcmp(name, "window-id") == 0) {
-        ok = ParseWindowId(value, o.windowId);
-        o.windowIdGiven = true;
-        what = "a window id (0x... or decimal)";
-    } else if (std::strcmp(name, "geometry") == 0) {
-        ok = ParseGeometry(value, o);
-        what = "WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y";
-    } else if (std::strcmp(name, "display") == 0) {
-        o.display = value;
-    } else if (std::strcmp(name, "trace-ticks") == 0) {
-        ok = ParseTicks(value, o.traceTicks);
-        what = "a whole number 0..9223372036854775807";
-    }
-    if (!ok) std::snprintf(error, errorSize, "plovatky: -%s must be %s, not '%s'", name, what, value);
-    return ok;
-}
-
-bool TakesValue(const char* name) {
-    static const char* const names[] = {"count", "diameter", "flashes", "seed", "window-id",
-                                        "geometry", "display", "trace-ticks"};
-    for (const char* n : names) {
-        if (std::strcmp(name, n) == 0) return true;
-    }
-    return false;
-}
-
-bool TakeFlag(const char* name, Options& o) {
-    if (std::strcmp(name, "root") == 0) {
-        o.rootGiven = true;
-    } else if (std::strcmp(name, "window") == 0) {
-        // The default: a window of its own unless something else names where to draw.
-    } else if (std::strcmp(name, "fps") == 0) {
-        o.fps = true;
-    } else if (std::strcmp(name, "add-to-xscreensaver") == 0) {
-        o.addToXscreensaver = true;
-    } else if (std::strcmp(name, "help") == 0 || std::strcmp(name, "h") == 0) {
-        o.help = true;
-    } else {
-        return false;
-    }
+// How each option's value is read into the options; one without a value gets null.
+bool TakeRoot(const char*, Options& o) {
+    o.rootGiven = true;
     return true;
 }
 
+bool TakeWindowId(const char* value, Options& o) {
+    o.windowIdGiven = true;
+    return ParseWindowId(value, o.windowId);
+}
+
+bool TakeGeometry(const char* value, Options& o) {
+    return ParseGeometry(value, o);
+}
+
+bool TakeDisplay(const char* value, Options& o) {
+    o.display = value;
+    return true;
+}
+
+bool TakeSeed(const char* value, Options& o) {
+    o.seedFixed = true;
+    return ParseSeed(value, o.seed);
+}
+
+bool TakeFps(const char*, Options& o) {
+    o.fps = true;
+    return true;
+}
+
+bool TakeAddToXscreensaver(const char*, Options& o) {
+    o.addToXscreensaver = true;
+    return true;
+}
+
+bool TakeHelp(const char*, Options& o) {
+    o.help = true;
+    return true;
+}
+
+bool TakeTraceTicks(const char* value, Options& o) {
+    return ParseTicks(value, o.traceTicks);
+}
+
+constexpr OptionRow placeRows[] = {
+    // The default, a window of its own unless something else names where to draw: nothing to take.
+    {"window", nullptr, nullptr, nullptr, nullptr, InSynopsis::choice},
+    {"root", nullptr, TakeRoot, nullptr, nullptr, InSynopsis::choice},
+    {"window-id", "ID", TakeWindowId, "a window id (0x... or decimal)", nullptr, InSynopsis::item},
+    {"geometry", "WxH+X+Y", TakeGeometry, "WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y", nullptr, InSynopsis::item},
+    {"display", "NAME", TakeDisplay, "a display name", nullptr, InSynopsis::item},
+};
+
+constexpr OptionRow runRows[] = {
+    {"seed", "N", TakeSeed, "a whole number 0..4294967295",
+     "fixed seed of the bubbles, 0..4294967295 (default: from the clock)", InSynopsis::item},
+    {"fps", nullptr, TakeFps, nullptr, "draw the frame rate in the bottom-left corner", InSynopsis::item},
+    {"add-to-xscreensaver", nullptr, TakeAddToXscreensaver, nullptr, "add plovatky to the programs in ~/.xscreensaver",
+     InSynopsis::alone},
+    {"help", nullptr, TakeHelp, nullptr, nullptr, InSynopsis::no},
+    {"h", nullptr, TakeHelp, nullptr, nullptr, InSynopsis::no},
+    // A test aid: the worlds of so many ticks on stdout, then the end.
+    {"trace-ticks", "N", TakeTraceTicks, "a whole number 0..9223372036854775807", nullptr, InSynopsis::no},
+};
+
+const char usageHead[] =
+    "\n"
+    "Coloured bubbles drift over a black screen. Draws into the window in $XSCREENSAVER_WINDOW\n"
+    "when that is set, else into -window-id ID (hex 0x... or decimal), else into the root\n"
+    "window with -root, else into a window of its own (-window, 1024x768 unless -geometry\n"
+    "says otherwise; Escape or q closes it, a left click shows the test counters).\n"
+    "Every option works with one dash or two.\n"
+    "\n";
+
+const char usageTail[] = "The numbers mean what the Windows saver's settings mean and are used as given.\n";
+
+// "--name" and "-name" are the same option; the dashes are dropped.
+const char* OptionName(const char* arg) {
+    if (arg[0] != '-') return nullptr;
+    return arg[1] == '-' ? arg + 2 : arg + 1;
+}
+
+const OptionRow* FindIn(std::span<const OptionRow> rows, const char* name) {
+    for (const OptionRow& row : rows) {
+        if (std::strcmp(row.name, name) == 0) return &row;
+    }
+    return nullptr;
+}
+
+// The settings' options as rows of the same kind: a stored number into the setting.
+bool TakeSetting(const config::SettingRow& setting, const char* name, const char* value, Options& o, char* error,
+                 int errorSize) {
+    if (config::TakeSettingText(setting, value, o.settings)) return true;
+    std::snprintf(error, errorSize, "plovatky: -%s must be %s, not '%s'", name, config::storedNumberWhat, value);
+    return false;
+}
+
+bool TakeOwn(const OptionRow& row, const char* name, const char* value, Options& o, char* error, int errorSize) {
+    if (row.take == nullptr || row.take(value, o)) return true;
+    std::snprintf(error, errorSize, "plovatky: -%s must be %s, not '%s'", name, row.valueWhat, value);
+    return false;
+}
+
+void AddSynopsisItems(config::Synopsis& s, std::span<const OptionRow> rows) {
+    for (const OptionRow& row : rows) {
+        if (row.synopsis == InSynopsis::item || row.synopsis == InSynopsis::choice) {
+            config::AddSynopsisItem(s, dash, row.name, row.valueName, row.synopsis == InSynopsis::choice);
+        }
+    }
+}
+
+void PrintLines(std::FILE* out, std::span<const OptionRow> rows) {
+    for (const OptionRow& row : rows) {
+        if (row.usage != nullptr) config::PrintOptionLine(out, dash, row.name, row.valueName, row.usage);
+    }
+}
+
 }  // namespace
+
+const std::span<const OptionRow> placeOptions{placeRows};
+const std::span<const OptionRow> runOptions{runRows};
 
 bool ParseWindowId(const char* text, unsigned long& out) {
     const char* end = text + std::strlen(text);
@@ -166,16 +208,22 @@ bool ParseOptions(int argc, char** argv, Options& o, char* error, int errorSize)
             std::snprintf(error, errorSize, "plovatky: unexpected argument '%s'", argv[i]);
             return false;
         }
-        if (TakesValue(name)) {
-            if (i + 1 >= argc) {
-                std::snprintf(error, errorSize, "plovatky: -%s needs a value", name);
-                return false;
-            }
-            if (!TakeValue(name, argv[++i], o, error, errorSize)) return false;
-        } else if (!TakeFlag(name, o)) {
+        const OptionRow* row = FindIn(placeOptions, name);
+        if (row == nullptr) row = FindIn(runOptions, name);
+        const config::SettingRow* setting = row == nullptr ? config::SettingByOption(name) : nullptr;
+        if (row == nullptr && setting == nullptr) {
             std::snprintf(error, errorSize, "plovatky: unknown option '%s'", argv[i]);
             return false;
         }
+        const bool takesValue = setting != nullptr || row->valueName != nullptr;
+        if (takesValue && i + 1 >= argc) {
+            std::snprintf(error, errorSize, "plovatky: -%s needs a value", name);
+            return false;
+        }
+        const char* value = takesValue ? argv[++i] : nullptr;
+        const bool taken = setting != nullptr ? TakeSetting(*setting, name, value, o, error, errorSize)
+                                              : TakeOwn(*row, name, value, o, error, errorSize);
+        if (!taken) return false;
     }
     // XScreenSaver's settings program passes -root and -window-id together: the id wins.
     if (o.windowIdGiven) {
@@ -184,4 +232,22 @@ bool ParseOptions(int argc, char** argv, Options& o, char* error, int errorSize)
         o.where = Where::root;
     }
     return true;
+}
+
+void PrintUsage(std::FILE* out) {
+    config::Synopsis s = config::StartSynopsis(out, "plovatky");
+    AddSynopsisItems(s, placeOptions);
+    for (const config::SettingRow& row : config::settingRows) {
+        if (row.optionName != nullptr) config::AddSynopsisItem(s, dash, row.optionName, config::settingValueName, false);
+    }
+    AddSynopsisItems(s, runOptions);
+    for (const OptionRow& row : runOptions) {
+        if (row.synopsis == InSynopsis::alone) config::AddSynopsisLine(s, "plovatky", dash, row.name);
+    }
+    config::EndSynopsis(s);
+    std::fputs(usageHead, out);
+    config::PrintSettingOptionLines(out, dash);
+    PrintLines(out, placeOptions);
+    PrintLines(out, runOptions);
+    std::fputs(usageTail, out);
 }

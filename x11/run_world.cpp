@@ -4,27 +4,34 @@
 #include <time.h>
 
 #include "sim/modes.h"
+#include "sim/run.h"
 #include "sim/step.h"
+#include "x11/settings.h"
 
 namespace {
 
-constexpr std::uint32_t msPerMinute = 60000;
-
-// The run's own steps of a world's start-up: the run, and the world before when the window
-// took another size (null at the run's start).
+// The run's own steps of a world's start-up: what the command line chose, and the world
+// before when the window took another size (null at the run's start).
 struct RunStart {
-    RunWorld& run;
+    const WorldChoice& choice;
+    bool preview;
     const sim::World* before;
 };
 
+// Between two full-screen worlds the run's settings and flags go on, as on Windows after a
+// display change; a preview and a full-screen world each take the command line's own.
 void LoadRunSettings(sim::World& w, RunStart& start) {
-    ApplySettings(w, start.run.settings, start.run.preview);
+    if (start.before != nullptr && !start.preview && start.before->captionOn == 0) {
+        sim::KeepRunSettings(w, *start.before);
+        return;
+    }
+    ApplySettings(w, start.choice.settings, start.preview);
 }
 
 // The clock in microseconds: processes that XScreenSaver starts together, one per monitor,
 // still start from different seeds.
 std::uint32_t ReadRunSeed(RunStart& start) {
-    if (start.run.seedFixed) return start.run.seed;
+    if (start.choice.seedFixed) return start.choice.seed;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<std::uint32_t>(now.tv_sec) * 1000000u + static_cast<std::uint32_t>(now.tv_nsec / 1000);
@@ -33,19 +40,19 @@ std::uint32_t ReadRunSeed(RunStart& start) {
 // The tick comes from the event loop's clock; the world only keeps when it started, and a world
 // laid out anew keeps the run's.
 void StartRunClock(sim::World& w, RunStart& start) {
-    w.startTick = start.before != nullptr ? start.before->startTick : TickCountMs();
+    if (start.before != nullptr) {
+        sim::KeepRunClock(w, *start.before);
+    } else {
+        w.startTick = TickCountMs();
+    }
 }
 
-bool IsPreviewSize(int width, int height) {
-    return width <= previewMaxWidth && height <= previewMaxHeight;
-}
-
-void StartFor(RunWorld& r, int width, int height, const sim::World* before) {
+void StartFor(RunWorld& r, const WorldChoice& choice, int width, int height, const sim::World* before) {
     r.windowWidth = width;
     r.windowHeight = height;
-    r.preview = IsPreviewSize(width, height);
+    r.preview = sim::IsSmallPreview(width, height);
     sim::InitWorld(r.world, width, height);
-    RunStart start{r, before};
+    RunStart start{choice, r.preview, before};
     const sim::StartSteps<RunStart> steps{LoadRunSettings, ReadRunSeed, StartRunClock, start};
     if (r.preview) {
         sim::StartPreviewWorld(r.world, steps);
@@ -62,30 +69,26 @@ std::uint32_t TickCountMs() {
     return static_cast<std::uint32_t>(now.tv_sec) * 1000u + static_cast<std::uint32_t>(now.tv_nsec / 1000000);
 }
 
-void StartRunWorld(RunWorld& r, int windowWidth, int windowHeight) {
-    StartFor(r, windowWidth, windowHeight, nullptr);
+void StartRunWorld(RunWorld& r, const WorldChoice& choice, int windowWidth, int windowHeight) {
+    StartFor(r, choice, windowWidth, windowHeight, nullptr);
 }
 
-bool FollowWindowSize(RunWorld& r, int windowWidth, int windowHeight) {
+bool FollowWindowSize(RunWorld& r, const WorldChoice& choice, int windowWidth, int windowHeight) {
     if (windowWidth == r.windowWidth && windowHeight == r.windowHeight) return false;
-    if (r.preview && IsPreviewSize(windowWidth, windowHeight)) {
+    if (r.preview && sim::IsSmallPreview(windowWidth, windowHeight)) {
         // The preview's world is 150 x 110 whatever its window: only the caption moves.
         r.windowWidth = windowWidth;
         r.windowHeight = windowHeight;
         return false;
     }
-    static sim::World before;  // static: a world is too big to copy onto the stack lightly
-    before = r.world;
-    StartFor(r, windowWidth, windowHeight, &before);
-    r.world.testOverlayOn = before.testOverlayOn;
+    r.before = r.world;
+    StartFor(r, choice, windowWidth, windowHeight, &r.before);
+    // The test overlay stays as the user left it, also between a preview and a full world.
+    r.world.testOverlayOn = r.before.testOverlayOn;
     return true;
 }
 
 void TickRunWorld(RunWorld& r) {
-    sim::World& w = r.world;
-    if (!r.preview) {
-        // Unsigned, so the minutes stay right across the wrap of the clock.
-        w.elapsedMinutes = (TickCountMs() - w.startTick) / msPerMinute;
-    }
-    sim::StepWorld(w);
+    if (!r.preview) sim::UpdateElapsedMinutes(r.world, TickCountMs());
+    sim::StepWorld(r.world);
 }

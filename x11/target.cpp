@@ -2,22 +2,31 @@
 #include "x11/target.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-volatile bool targetGone = false;
-
 namespace {
 
 constexpr char windowTitle[] = "Plovatky";
 
+// Xlib hands its error handler the display alone: the target is kept with the display's root
+// window under this context.
+XContext TargetContext() {
+    return static_cast<XContext>(XrmStringToQuark("plovatky.target"));
+}
+
 // A window that goes away under us is the normal end of a preview: no message for it.
 // Other errors are not the run's business either; nothing is printed, so nothing floods.
-int OnXError(Display*, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable) targetGone = true;
+int OnXError(Display* d, XErrorEvent* e) {
+    XPointer target = nullptr;
+    if ((e->error_code == BadWindow || e->error_code == BadDrawable) &&
+        XFindContext(d, DefaultRootWindow(d), TargetContext(), &target) == 0) {
+        reinterpret_cast<Target*>(target)->gone = true;
+    }
     return 0;
 }
 
@@ -29,11 +38,11 @@ int OnXIoError(Display*) {
 enum class WindowRead { ok, gone, inputOnly };
 
 WindowRead ReadWindow(Target& t, Window window) {
-    targetGone = false;
+    t.gone = false;
     XWindowAttributes a;
     const Status ok = XGetWindowAttributes(t.display, window, &a);
     XSync(t.display, False);
-    if (ok == 0 || targetGone) return WindowRead::gone;
+    if (ok == 0 || t.gone) return WindowRead::gone;
     if (a.c_class == InputOnly) return WindowRead::inputOnly;
     t.window = window;
     t.visual = a.visual;
@@ -86,6 +95,7 @@ bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
         std::snprintf(error, errorSize, "plovatky: cannot open the X display '%s'", name != nullptr ? name : "");
         return false;
     }
+    XSaveContext(t.display, DefaultRootWindow(t.display), TargetContext(), reinterpret_cast<XPointer>(&t));
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIoError);
 
@@ -116,6 +126,8 @@ bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
 }
 
 void CloseTarget(Target& t) {
-    if (t.display != nullptr) XCloseDisplay(t.display);
+    if (t.display == nullptr) return;
+    XDeleteContext(t.display, DefaultRootWindow(t.display), TargetContext());
+    XCloseDisplay(t.display);
     t.display = nullptr;
 }

@@ -16,11 +16,10 @@ struct Target {
     int width = 0;
     int height = 0;
     Atom deleteWindow = 0;  // WM_DELETE_WINDOW, for our own window
+    // Set by the error handler when the window went away under the program (BadWindow,
+    // BadDrawable): the run then ends at once, cleanly.
+    bool gone = false;
 };
-
-// Set by the error handler when the window went away under the program (BadWindow,
-// BadDrawable): the run then ends at once, cleanly.
-extern volatile bool targetGone;
 
 // Opens the display and takes the window: $XSCREENSAVER_WINDOW, else -window-id, else the
 // root with -root, else a new window of our own, shown. False with one line in error when
@@ -28,5 +27,6 @@ extern volatile bool targetGone;
 // (InputOnly), or its attributes cannot be read.
 bool OpenTarget(const Options& o, Target& t, char* error, int errorSize);
 
-// Ends the connection; the window we made goes with it.
+// The target must stay where it is while the connection is open: the error handler finds it
+// through the display. Ends the connection; the window we made goes with it.
 void CloseTarget(Target& t);

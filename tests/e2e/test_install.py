@@ -21,11 +21,15 @@ OTHER_SAVER = r"C:\windows\system32\jiny.scr"
 # A file of our name where a bare name is looked for before the Windows folder.
 NAMESAKE = r"C:\windows\system32\plovatky.scr"
 OTHER_FOLDER = r"C:\Jinde\Plovatky"
+# Without spaces: wine quotes an argument with one, and NSIS takes /D= unquoted only.
+SECOND_FOLDER = r"C:\Jinak\Plovatky"
 OTHER_SETTINGS_KEY = r"HKCU\ScreenSaver.Jiny"
 SESSION_MANAGER_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager"
 PENDING = "PendingFileRenameOperations"
 UNINSTALL_CAPTION = "Odinstalace Plovatky"
 RUNNING_WORDS = "Spořič obrazovky Plovatky právě běží"
+# An open settings dialog holds the saver too: the text names it by its caption.
+SETTINGS_DIALOG_WORDS = "jako okno svého nastavení (%s)" % SETTINGS_CAPTION
 SETTINGS_QUESTION_WORDS = "Smazat také nastavení spořiče"
 IDOK, IDCANCEL, IDRETRY, IDYES, IDNO = 1, 2, 4, 6, 7
 SETUP_CAPTION = "Instalace Plovatky"
@@ -87,10 +91,10 @@ class InstallCase(E2eCase):
     def install(self, *args):
         self.assertEqual(self.setup("/S", *args), EXIT_DONE, "the silent install failed")
 
-    def uninstall(self, *args):
+    def uninstall(self, *args, uninstaller=UNINSTALLER):
         """Runs the uninstaller as Programs and Features does; it hands the work to a copy of
         itself in the temporary folder, so this waits until no program runs in the prefix."""
-        self.assertEqual(self.wine.run([UNINSTALLER] + list(args)), 0, "the uninstaller's exit code")
+        self.assertEqual(self.wine.run([uninstaller] + list(args)), 0, "the uninstaller's exit code")
         self.assertTrue(poll(lambda: not self.wine.programs(), 30, interval=0.2), "the uninstaller still runs: %s"
                         % self.wine.programs())
 
@@ -145,25 +149,30 @@ class InstallCase(E2eCase):
     def ours_in_windows_folder(self):
         return sorted(f for f in os.listdir(self.path("C:\\windows")) if f.lower().startswith("plovatky"))
 
-    def program_dir(self):
-        directory = self.path(PROGRAM_DIR)
+    def program_dir(self, folder=PROGRAM_DIR):
+        directory = self.path(folder)
         if not os.path.exists(directory):
             return None
         if not os.path.isdir(directory):
             return "file " + digest(directory)
         return sorted(os.listdir(directory))
 
+    def folder_contents(self, folder):
+        """None, a file's digest, or {name: digest} of the files in the folder."""
+        listing = self.program_dir(folder)
+        if isinstance(listing, list):
+            return {n: digest(os.path.join(self.path(folder), n)) for n in listing}
+        return listing
+
     def snapshot(self):
         """Everything the installer may change, to compare before and after a failed run."""
         files = {}
         for name in self.ours_in_windows_folder():
             files[name] = digest(os.path.join(self.path("C:\\windows"), name))
-        directory = self.program_dir()
-        if isinstance(directory, list):
-            directory = {n: digest(os.path.join(self.path(PROGRAM_DIR), n)) for n in directory}
         return {
             "windows folder": files,
-            "program folder": directory,
+            "program folder": self.folder_contents(PROGRAM_DIR),
+            "other program folders": {f: self.folder_contents(f) for f in (OTHER_FOLDER, SECOND_FOLDER)},
             "entry": self.values(UNINSTALL_KEY),
             "entries": sorted(self.subkeys(UNINSTALL_ROOT)),
             "saver": self.chosen_saver(),
@@ -175,12 +184,17 @@ class InstallCase(E2eCase):
         with open(path, "wb") as f:
             f.write(data)
 
-    def assert_installed(self):
+    def assert_installed(self, folder=PROGRAM_DIR):
+        """Installed whole: the built saver, the uninstaller alone in the folder, and the one
+        entry naming that folder."""
         with open(self.path(INSTALLED), "rb") as f:
             self.assertTrue(f.read() == self.built, "%s is not the built plovatky.scr" % INSTALLED)
         self.assertEqual(self.ours_in_windows_folder(), ["plovatky.scr"])
-        self.assertEqual(self.program_dir(), ["uninstall.exe"])
+        self.assertEqual(self.program_dir(folder), ["uninstall.exe"], "the program folder %s" % folder)
         self.assertEqual(self.entries_named("Plovatky"), ["Plovatky"], "Programs and Features entries")
+        entry = self.values(UNINSTALL_KEY)
+        self.assertEqual((entry.get("InstallLocation"), entry.get("UninstallString")),
+                         (folder, '"%s\\uninstall.exe"' % folder), "the entry's folder")
 
     def short_name(self, windows_path):
         code, lines = self.h.helper("e2e-system", "shortpath", windows_path.encode("utf-8").hex())
@@ -212,11 +226,25 @@ class InstallCase(E2eCase):
         args = ["--timeout", int(timeout * 1000)] + (["--click", click] if click else [])
         code, lines = self.h.helper("e2e-msgbox", *args, timeout=timeout + 20)
         self.assertEqual(code, 0, "no message box (or no button %s): %s" % (click, lines))
+        return self.parse_msgbox(lines)
+
+    def msgbox_saying(self, words, timeout):
+        """The message box with these words, once it is shown; None at the deadline. The saver's
+        settings dialog has static texts of the id a message box's text has, so while it is
+        open e2e-msgbox may answer with it until the box is shown above it."""
+        def shown():
+            code, lines = self.h.helper("e2e-msgbox", "--timeout", "1000")
+            box = self.parse_msgbox(lines) if code == 0 else None
+            return box if box and words in box.get("text", "") else None
+        return poll(shown, timeout, interval=0.3)
+
+    def parse_msgbox(self, lines):
         box = {"buttons": {}}
         for line in lines:
             words = line.split()
             if words[0] == "box":
-                box["rect"] = harness.window_info(line)["rect"]
+                info = harness.window_info(line)
+                box["rect"], box["hwnd"] = info["rect"], info["hwnd"]
             elif words[0] == "text":
                 box["text"] = bytes.fromhex(words[1] if len(words) > 1 else "").decode("utf-8")
             elif words[0] == "default":
@@ -224,6 +252,11 @@ class InstallCase(E2eCase):
             elif words[0] == "button":
                 box["buttons"][int(words[1])] = bytes.fromhex(words[2] if len(words) > 2 else "").decode("utf-8")
         return box
+
+    def answer(self, box, button):
+        """Clicks a button of this very box (e2e-msgbox --click takes the first box it finds)."""
+        code, lines = self.h.helper("e2e-dialog", "--hwnd", box["hwnd"], "click", button)
+        self.assertEqual(code, 0, "no button %s in the box: %s" % (button, lines))
 
     def press_enter_on(self, box):
         """Enter as a user presses it, the pointer over the box (keys go to the window under it)."""
@@ -278,10 +311,17 @@ class InstallCase(E2eCase):
         self.assert_exit(saver, 1, timeout=10, what="of the installed copy after a key release")
 
     def start_installed_saver(self, kind="full screen"):
-        """The installed copy running full screen, or as the preview of the display settings
-        (which, unlike the full screen, runs on while another window takes the focus).
-        Returns the function that ends it."""
-        if kind == "preview":
+        """The installed copy running full screen, as the preview of the display settings
+        (which, unlike the full screen, runs on while another window takes the focus), or as its
+        own settings dialog. Returns the function that ends it."""
+        if kind == "settings":
+            dialog = self.h.start([INSTALLED, "/c"])
+            self.assertIsNotNone(self.h.find_window(caption=SETTINGS_CAPTION, timeout=15), "no settings dialog")
+
+            def stop():
+                self.h.dialog(SETTINGS_CAPTION, "click", CANCEL_BUTTON)
+                self.assert_exit(dialog, 1, timeout=10, what="of the settings dialog")
+        elif kind == "preview":
             hold = os.path.join(self.work, "preview-hold")
             if os.path.exists(hold):
                 os.unlink(hold)
@@ -307,6 +347,13 @@ class InstallCase(E2eCase):
     def stop_saver(self, stop):
         stop()
         self.assertTrue(self.h.mutex_free(10), "the saver's mutex is still held")
+
+    def hold(self, windows_path):
+        """Keeps the file open without delete sharing, as a program running from it does;
+        returns the holder, to be ended with kill()."""
+        holder = self.h.start([os.path.join(self.h.helpers, "e2e-hold.exe"), windows_path, "240000"])
+        self.assertTrue(poll(lambda: "held" in holder.lines(), 20), "e2e-hold: %s" % holder.output())
+        return holder
 
     def restart(self):
         """What a restart does to files: Wine carries out the operations pending at restart."""
@@ -376,8 +423,7 @@ class InstallFolder(InstallCase):
     # name, first install's arguments, second install's, where the second one's uninstaller is
     CASES = [
         ("second install without /D", ["/D=" + OTHER_FOLDER], [], OTHER_FOLDER),
-        # A path without spaces: wine quotes an argument with one, and NSIS takes /D= unquoted only.
-        ("second install with its own /D", ["/D=" + OTHER_FOLDER], [r"/D=C:\Jinak\Plovatky"], r"C:\Jinak\Plovatky"),
+        ("second install with its own /D", ["/D=" + OTHER_FOLDER], ["/D=" + SECOND_FOLDER], SECOND_FOLDER),
     ]
 
     def test_reinstall_keeps_the_entrys_folder(self):
@@ -400,6 +446,89 @@ class InstallFolder(InstallCase):
                 self.assertFalse(os.path.exists(self.path(folder)), "%s is still there" % folder)
                 if not second:
                     self.assertFalse(os.path.exists(self.path(PROGRAM_DIR)), "%s is there" % PROGRAM_DIR)
+
+
+class TwoFolders(InstallCase):
+    """Installing into another folder than the entry names moves the install there; an
+    uninstaller left in a folder the entry no longer names (as earlier versions of the
+    installer left them) removes only itself."""
+
+    FIRST_UNINSTALLER = OTHER_FOLDER + r"\uninstall.exe"
+    SECOND_UNINSTALLER = SECOND_FOLDER + r"\uninstall.exe"
+    USERS_FILE = OTHER_FOLDER + r"\poznamky.txt"
+
+    def test_second_folder_takes_the_first_ones_uninstaller_away(self):
+        # name, a file of the user's in the first folder (None: nothing else is there)
+        for name, users_file in [("empty first folder", None),
+                                 ("a file of the user's in the first folder", b"moje poznamky")]:
+            with self.subTest(name):
+                self.fresh()
+                self.install("/D=" + OTHER_FOLDER)
+                if users_file:
+                    self.write_file(self.USERS_FILE, users_file)
+                self.install("/D=" + SECOND_FOLDER)
+                self.assert_installed(SECOND_FOLDER)
+                self.assertEqual(self.chosen_saver(), (INSTALLED, "1"))
+                left = {"poznamky.txt": hashlib.sha256(users_file).hexdigest()} if users_file else None
+                self.assertEqual(self.folder_contents(OTHER_FOLDER), left, "what is left of the first folder")
+
+                # The install in its new folder uninstalls whole; the user's file stays.
+                self.uninstall("/S", uninstaller=self.SECOND_UNINSTALLER)
+                self.assertEqual(self.ours_in_windows_folder(), [])
+                self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+                self.assertIsNone(self.program_dir(SECOND_FOLDER), "the second folder is still there")
+                self.assertEqual(self.folder_contents(OTHER_FOLDER), left, "what is left of the first folder")
+
+    def test_one_folder_spelled_otherwise_is_one_install(self):
+        spelling = OTHER_FOLDER.lower()
+        self.install("/D=" + OTHER_FOLDER)
+        self.install("/D=" + spelling)
+        self.assertEqual(self.program_dir(OTHER_FOLDER), ["uninstall.exe"], "the folder's own uninstaller")
+        self.assertEqual(self.values(UNINSTALL_KEY).get("InstallLocation"), spelling)
+        # Its uninstaller finds the entry naming its folder: it removes the whole install.
+        self.uninstall("/S", uninstaller=self.FIRST_UNINSTALLER)
+        self.assertEqual(self.ours_in_windows_folder(), [])
+        self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+        self.assertIsNone(self.program_dir(OTHER_FOLDER), "the folder is still there")
+
+    def test_uninstaller_left_in_the_first_folder_leaves_the_install_alone(self):
+        # name, the arguments of the uninstaller left in the first folder
+        cases = [
+            ("run as the copy in the temporary folder", ["/S"]),
+            ("run in place", ["/S", "_?=" + OTHER_FOLDER]),
+            ("told to purge the settings", ["/S", "/PURGE"]),
+        ]
+        for name, args in cases:
+            with self.subTest(name):
+                self.fresh()
+                self.install("/D=" + OTHER_FOLDER)
+                with open(self.path(self.FIRST_UNINSTALLER), "rb") as f:
+                    left_behind = f.read()
+                self.install("/D=" + SECOND_FOLDER)
+                # Put back, as earlier versions of the installer left it there.
+                self.write_file(self.FIRST_UNINSTALLER, left_behind)
+                self.h.reg("dword", "count", "5")
+                expected = self.snapshot()
+                expected["other program folders"][OTHER_FOLDER] = None
+
+                self.assertEqual(self.wine.run([self.FIRST_UNINSTALLER] + args), EXIT_DONE,
+                                 "the left uninstaller's exit code")
+                self.assertTrue(poll(lambda: not self.wine.programs(), 30, interval=0.2),
+                                "the uninstaller still runs: %s" % self.wine.programs())
+                # Run in place, it goes a moment after it has ended.
+                self.assertTrue(poll(lambda: self.program_dir(OTHER_FOLDER) is None, 20, interval=0.2),
+                                "the first folder is still there: %s" % self.program_dir(OTHER_FOLDER))
+                self.assertEqual(self.snapshot(), expected)
+                self.assert_installed(SECOND_FOLDER)
+                self.assertEqual((self.h.reg_dwords() or {}).get("count"), 5, "the settings")
+                self.assertFalse(any("plovatky" in item.lower() for item in self.pending()),
+                                 "something of ours waits for a restart: %s" % self.pending())
+
+                # The registered install still uninstalls whole.
+                self.uninstall("/S", uninstaller=self.SECOND_UNINSTALLER)
+                self.assertEqual(self.ours_in_windows_folder(), [])
+                self.assertIsNone(self.values(UNINSTALL_KEY), "the Programs and Features entry is still there")
+                self.assertIsNone(self.program_dir(SECOND_FOLDER), "the second folder is still there")
 
 
 class QuietUninstallCommand(InstallCase):
@@ -578,9 +707,9 @@ class Interactive(InstallCase):
 
 
 class FailedInstall(InstallCase):
-    def older_copy(self):
+    def older_copy(self, *args):
         """An installed older copy with another saver chosen since."""
-        self.install()
+        self.install(*args)
         self.write_file(INSTALLED, b"MZ an older plovatky.scr")
         self.regkey("string", UNINSTALL_KEY, "DisplayVersion", "0.0.1")
         self.choose_saver(OTHER_SAVER)
@@ -607,6 +736,26 @@ class FailedInstall(InstallCase):
                 before = self.snapshot()
                 self.assertEqual(self.setup("/S"), EXIT_FAILED)
                 self.assertEqual(self.snapshot(), before)
+
+    def test_failure_to_leave_the_entrys_folder_changes_nothing(self):
+        # Installing into another folder than the entry's takes the uninstaller out of the
+        # entry's folder. name, what keeps it there (returns a process to end afterwards)
+        first_uninstaller = OTHER_FOLDER + r"\uninstall.exe"
+        cases = [
+            ("its uninstaller read-only", lambda: self.read_only(first_uninstaller)),
+            # Found only at the last step, once everything else is in place.
+            ("its uninstaller in use", lambda: self.hold(first_uninstaller)),
+        ]
+        for name, prepare in cases:
+            with self.subTest(name):
+                self.fresh()
+                self.older_copy("/D=" + OTHER_FOLDER)
+                holder = prepare()
+                before = self.snapshot()
+                self.assertEqual(self.setup("/S", "/D=" + SECOND_FOLDER), EXIT_FAILED)
+                self.assertEqual(self.snapshot(), before)
+                if holder:
+                    holder.kill()
 
 
 class SessionTold(InstallCase):
@@ -696,44 +845,56 @@ class SaverRunning(InstallCase):
                              20, interval=0.2))
         def box_shown():
             self.h.helper("e2e-dialog", "--hwnd", window["hwnd"], "--timeout", "0", "click", NEXT_BUTTON)
-            code, _ = self.h.helper("e2e-msgbox", "--timeout", "1000")
-            return code == 0
+            return self.msgbox_saying(RUNNING_WORDS, 1)
         self.assertTrue(poll(box_shown, 60, interval=0.3), "no message box while the saver runs")
         return setup, window
 
     def assert_told_running(self):
-        box = self.msgbox()
-        self.assertIn(RUNNING_WORDS, box["text"])
+        box = self.msgbox_saying(RUNNING_WORDS, 20)
+        self.assertIsNotNone(box, "no message box saying %r" % RUNNING_WORDS)
+        # Every way it can be running, the settings dialog too.
+        self.assertIn("na celé obrazovce", box["text"])
+        self.assertIn("jako náhled v nastavení spořiče obrazovky", box["text"])
+        self.assertIn(SETTINGS_DIALOG_WORDS, box["text"])
         self.assertEqual(sorted(box["buttons"]), [IDCANCEL, IDRETRY], "Retry and Cancel")
         return box
 
     def run_cancelled_install(self):
         setup, _ = self.install_interactively_until_the_box()
-        self.assert_told_running()
-        self.msgbox(click=IDCANCEL)
+        self.answer(self.assert_told_running(), IDCANCEL)
         self.assertEqual(setup.wait(60), EXIT_CANCELLED)
 
     def run_cancelled_uninstall(self):
         window = self.start_uninstaller()
-        self.assert_told_running()
-        self.msgbox(click=IDCANCEL)
+        self.answer(self.assert_told_running(), IDCANCEL)
         self.wait_uninstaller_gone()
 
     def run_silent_uninstall(self):
         self.assertEqual(self.wine.run([UNINSTALLER, "/S"]), 0, "the uninstaller's exit code")
         self.wait_uninstaller_gone()
 
+    def run_failing_silent_install(self):
+        self.assertEqual(self.setup("/S"), EXIT_FAILED)
+
     def test_nothing_changes_and_a_restart_deletes_nothing(self):
         # name, the running copy, what is tried meanwhile
-        cases = [
-            ("silent install over the running copy", "full screen",
-             lambda: self.assertEqual(self.setup("/S"), EXIT_FAILED)),
-            ("silent install over the running preview", "preview",
-             lambda: self.assertEqual(self.setup("/S"), EXIT_FAILED)),
+        self.check_attempts([
+            ("silent install over the running copy", "full screen", self.run_failing_silent_install),
+            ("silent install over the running preview", "preview", self.run_failing_silent_install),
             ("interactive install, cancelled", "preview", self.run_cancelled_install),
             ("silent uninstall", "full screen", self.run_silent_uninstall),
             ("interactive uninstall, cancelled", "preview", self.run_cancelled_uninstall),
-        ]
+        ])
+
+    def test_an_open_settings_dialog_holds_it_too(self):
+        self.check_attempts([
+            ("silent install", "settings", self.run_failing_silent_install),
+            ("interactive install, cancelled", "settings", self.run_cancelled_install),
+            ("silent uninstall", "settings", self.run_silent_uninstall),
+            ("interactive uninstall, cancelled", "settings", self.run_cancelled_uninstall),
+        ])
+
+    def check_attempts(self, cases):
         for name, kind, attempt in cases:
             with self.subTest(name):
                 self.fresh()
@@ -754,9 +915,9 @@ class SaverRunning(InstallCase):
         self.write_file(INSTALLED, self.built)  # the same bytes, as a copy of this version
         saver = self.start_installed_saver("preview")
         setup, _ = self.install_interactively_until_the_box()
-        self.assert_told_running()
+        box = self.assert_told_running()
         self.stop_saver(saver)
-        self.msgbox(click=IDRETRY)
+        self.answer(box, IDRETRY)
         def next_until_ended():
             if setup.wait(0.5) is not None:
                 return True

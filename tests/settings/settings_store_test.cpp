@@ -221,10 +221,10 @@ TEST_F(StoreTest, ValueNamesAreTheCodePage1250BytesToAnAnsiReader) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     // The program's own constants are the names the tests use.
-    EXPECT_EQ(std::wstring(countValueName), std::wstring(countName));
-    EXPECT_EQ(std::wstring(diameterValueName), std::wstring(diameterName));
-    EXPECT_EQ(std::wstring(flashValueName), std::wstring(flashName));
-    EXPECT_EQ(std::wstring(monitorsValueName), std::wstring(monitorsName));
+    EXPECT_EQ(std::wstring(ProgramValueName(&sim::Settings::bubbleCount)), std::wstring(countName));
+    EXPECT_EQ(std::wstring(ProgramValueName(&sim::Settings::diameter)), std::wstring(diameterName));
+    EXPECT_EQ(std::wstring(ProgramValueName(&sim::Settings::flashDuration)), std::wstring(flashName));
+    EXPECT_EQ(std::wstring(ProgramValueName(&sim::Settings::monitorMode)), std::wstring(monitorsName));
     EXPECT_EQ(std::wstring(settingsSubkeyName), L"ScreenSaver.Plovatky");
 }
 
@@ -313,7 +313,8 @@ TEST_F(StoreTest, SaveWritesTheMonitorModeFourthAsADword) {
         {"3 over 0", 3, 0},
     };
     EXPECT_EQ(std::wstring(monitorsName), L"Monitory");
-    EXPECT_EQ(std::wstring(monitorsValueName), std::wstring(monitorsName)) << "the program's name is the same";
+    EXPECT_EQ(std::wstring(ProgramValueName(&sim::Settings::monitorMode)), std::wstring(monitorsName))
+        << "the program's name is the same";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteKey();

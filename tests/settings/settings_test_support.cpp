@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <ostream>
 
+#include "config/setting_rows.h"
 #include "registry_writer.h"
 #include "settings/message_box_seam.h"
 #include "settings/registry_seam.h"
@@ -32,6 +33,22 @@ std::string Utf8(const std::wstring& text) {
 void PrintTo(const Box& b, std::ostream* os) {
     *os << "{owner " << b.owner << ", text \"" << Utf8(b.text) << "\", caption \"" << Utf8(b.caption)
         << "\", type 0x" << std::hex << b.type << std::dec << "}";
+}
+
+const wchar_t* ProgramValueName(std::int32_t sim::Settings::*field) {
+    for (const config::SettingRow& row : config::settingRows) {
+        if (row.field == field) return row.valueName;
+    }
+    return L"(no row)";
+}
+
+unsigned SetBit(const std::wstring& name) {
+    const std::pair<const wchar_t*, unsigned> bits[] = {
+        {countName, countSet}, {diameterName, diameterSet}, {flashName, flashSet}, {monitorsName, monitorsSet}};
+    for (const auto& [valueName, bit] : bits) {
+        if (name == valueName) return bit;
+    }
+    return 0;
 }
 
 Settings WorldSettings() {
@@ -99,9 +116,7 @@ LONG WINAPI RecordSet(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const 
     Call c{Call::Set, key, name ? name : L"", 0};
     c.setType = type;
     c.setSize = size;
-    const unsigned bit = c.name == countName ? countSet : c.name == diameterName ? diameterSet
-                       : c.name == flashName ? flashSet : c.name == monitorsName ? monitorsSet : 0;
-    c.result = (faults.failedSets & bit) ? ERROR_ACCESS_DENIED
+    c.result = (faults.failedSets & SetBit(c.name)) ? ERROR_ACCESS_DENIED
                                                 : realRegistry.regSetValueExW(key, name, reserved, type, data, size);
     calls.push_back(c);
     return c.result;

@@ -24,6 +24,9 @@ inline constexpr auto& diameterName = testsupport::diameterValueName;
 inline constexpr auto& flashName = testsupport::flashValueName;
 inline constexpr auto& monitorsName = testsupport::monitorsValueName;
 
+// The name under which the program stores a setting: its row's.
+const wchar_t* ProgramValueName(std::int32_t sim::Settings::*field);
+
 // The box texts, UTF-16 code units.
 inline constexpr wchar_t boxCaption[] = L"Registr";
 inline constexpr wchar_t openBox[] = L"Nepovedlo se otev\u0159\u00EDt/vytvo\u0159it kl\u00ED\u010D";
@@ -112,6 +115,8 @@ struct Faults {
 extern Faults faults;
 constexpr unsigned countSet = 1, diameterSet = 2, flashSet = 4, monitorsSet = 8;
 constexpr unsigned everySet = countSet | diameterSet | flashSet | monitorsSet;
+// The bit above of the value with this name, by the test's own names; 0 for any other name.
+unsigned SetBit(const std::wstring& name);
 
 // A handle that was valid once and has been closed: what a failed open must not leave behind.
 HKEY StaleKey();

@@ -204,6 +204,10 @@ TEST(TraceTool, BadInput) {
         {"--quiet --ticks 10 --every", "--every"},
         {"--help --bogus", "--bogus"},
         {"--count $'7\\nx'", "--count"},
+        {"--flashes 2147483648", "--flashes"},
+        {"--flashes", "--flashes"},
+        {"--flashes ''", "--flashes"},
+        {"-flashes 3", "-flashes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -223,6 +227,37 @@ TEST(TraceTool, Help) {
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out[0].rfind("usage: plovatky-trace [--width W]", 0), 0u);
     EXPECT_NE(run.rawOut.find("last one wins"), std::string::npos);
+    // The settings under the names every tool gives them, with their defaults.
+    for (const char* line : {"\n  --count N     number of bubbles (default 32",
+                             "\n  --diameter N  bubble diameter in pixels (default 50",
+                             "\n  --flashes N   ticks a bubble flashes white after a dodge (default 0"}) {
+        EXPECT_NE(run.rawOut.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.rawOut.find("--flash "), std::string::npos) << "the older name is not shown";
+}
+
+// The settings take the names the X11 program gives them; the flash's older name still works.
+TEST(TraceTool, SettingsByTheNamesOfEveryTool) {
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* sameAs;
+    } cases[] = {
+        {"--flashes as --flash", "--flashes 3", "--flash 3"},
+        {"with the others, full screen", "--count 5 --diameter 12 --flashes 4", "--count 5 --diameter 12 --flash 4"},
+        {"the preview", "--preview --count 9 --flashes 2", "--preview --count 9 --flash 2"},
+        {"the last wins across the names", "--flash 1 --flashes 6", "--flashes 1 --flash 6"},
+    };
+    const TraceRun none = RunTrace("--quiet --ticks 3000 --width 300 --height 200");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceRun run = RunTrace(std::string("--quiet --ticks 3000 --width 300 --height 200 ") + c.args);
+        const TraceRun same = RunTrace(std::string("--quiet --ticks 3000 --width 300 --height 200 ") + c.sameAs);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.out.size(), 1u);
+        EXPECT_EQ(run.rawOut, same.rawOut);
+        EXPECT_NE(run.rawOut, none.rawOut) << "the settings made no difference";
+    }
 }
 
 TEST(TraceTool, ExtremeValuesAccepted) {

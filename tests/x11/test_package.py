@@ -1,5 +1,6 @@
 """The Debian package: its files, its control fields and dependencies, the same bytes when made
-again, and the program running from a scratch root it was unpacked into with dpkg -x."""
+again, the program running from a scratch root it was unpacked into with dpkg -x, and the
+documented command, plovatky on the PATH, working where the package puts it."""
 import glob
 import gzip
 import io
@@ -13,12 +14,43 @@ import xml.etree.ElementTree as ET
 import x11_harness as h
 
 FILES = [
-    "./", "./usr/", "./usr/libexec/", "./usr/libexec/xscreensaver/", "./usr/libexec/xscreensaver/plovatky",
+    "./", "./usr/", "./usr/bin/",
+    "./usr/libexec/", "./usr/libexec/xscreensaver/", "./usr/libexec/xscreensaver/plovatky",
     "./usr/share/", "./usr/share/man/", "./usr/share/man/man6/", "./usr/share/man/man6/plovatky.6.gz",
     "./usr/share/xscreensaver/", "./usr/share/xscreensaver/config/",
     "./usr/share/xscreensaver/config/plovatky.xml",
+    # dpkg-deb puts the links last
+    "./usr/bin/plovatky",
 ]
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+COMMAND_TARGET = "../libexec/xscreensaver/plovatky"
+SETTINGS = b"mode: one\nprograms:\\\n qix \\n\n"
+
+
+def added(command):
+    """SETTINGS after -add-to-xscreensaver of a program that runs as command."""
+    return b"mode: one\nprograms:\\\n\t\t\t\t" + command + b"\t\t\t\t    \\n\\\n qix \\n\n"
+
+
+# Runs argv in a root of its own, in a private mount namespace that ends with it: a tmpfs with
+# the host's libraries and the package's bin and libexec folders where the package puts them,
+# so that the program is where an installed one is. $1 the new root's mount point, $2 the
+# unpacked package, $3 the HOME to bind, then argv.
+INSTALLED = r"""
+set -e
+new=$1 package=$2 home=$3
+shift 3
+mount -t tmpfs -o mode=0755 plovatky-installed "$new"
+mkdir -p "$new/usr/lib" "$new/usr/lib64" "$new/usr/bin" "$new/usr/libexec" "$new/proc" "$new/home/user"
+ln -s usr/lib "$new/lib"
+ln -s usr/lib64 "$new/lib64"
+for d in usr/lib usr/lib64; do mount --bind -o ro "/$d" "$new/$d"; done
+for d in usr/bin usr/libexec; do mount --bind -o ro "$package/$d" "$new/$d"; done
+mount --bind "$home" "$new/home/user"
+mount --rbind /proc "$new/proc"
+chroot=$(command -v chroot)
+exec env -i HOME=/home/user PATH=/usr/bin "$chroot" "$new" "$@"
+"""
 
 
 def the_deb():
@@ -34,11 +66,13 @@ def field(deb, name):
 class Package(unittest.TestCase):
     def test_files_and_owners(self):
         listing = subprocess.run(["dpkg-deb", "-c", the_deb()], capture_output=True, text=True, check=True).stdout
-        rows = [line.split() for line in listing.splitlines()]
+        rows = [line.split(" -> ")[0].split() for line in listing.splitlines()]
         self.assertEqual([r[-1] for r in rows], FILES)
         self.assertTrue(all(r[1] == "root/root" for r in rows))
         modes = {r[-1]: r[0] for r in rows}
         self.assertEqual(modes["./usr/libexec/xscreensaver/plovatky"], "-rwxr-xr-x")
+        self.assertEqual(modes["./usr/bin/plovatky"], "lrwxrwxrwx")
+        self.assertIn("./usr/bin/plovatky -> " + COMMAND_TARGET + "\n", listing)
         self.assertEqual(modes["./usr/share/xscreensaver/config/plovatky.xml"], "-rw-r--r--")
         self.assertEqual(len({(r[3], r[4]) for r in rows}), 1, "one time for every file")
 
@@ -128,9 +162,53 @@ class Package(unittest.TestCase):
                                        env).returncode, 0, option)
             with gzip.open(os.path.join(root, "usr/share/man/man6/plovatky.6.gz"), "rt") as page:
                 self.assertTrue(page.read().startswith(".TH PLOVATKY 6"))
+            # The documented command, through the link: the program the link leads to.
+            command = os.path.join(root, "usr/bin/plovatky")
+            self.assertEqual(os.readlink(command), COMMAND_TARGET)
+            shown = h.run([command, "--help"], env)
+            self.assertEqual(shown.returncode, 0, shown.stderr)
+            self.assertIn(b"plovatky -add-to-xscreensaver", shown.stdout)
+            home = os.path.join(root, "home")
+            os.mkdir(home)
+            with open(os.path.join(home, ".xscreensaver"), "wb") as f:
+                f.write(SETTINGS)
+            result = h.run([command, "-add-to-xscreensaver"], dict(env, HOME=home))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(home, ".xscreensaver"), "rb") as f:
+                self.assertEqual(f.read(), added(program.encode() + b" --root"))
         finally:
             server.close()
             shutil.rmtree(root, ignore_errors=True)
+
+    def test_installed_command(self):
+        # plovatky -add-to-xscreensaver where the package puts it: the bare name, which the
+        # daemon finds among its hacks, whether started through the link or as the hack.
+        work = h.temp_dir("installed")
+        try:
+            package = os.path.join(work, "package")
+            subprocess.run(["dpkg", "-x", the_deb(), package], check=True)
+            for argv in (["plovatky"], ["/usr/bin/plovatky"], ["/usr/libexec/xscreensaver/plovatky"]):
+                with self.subTest(argv=argv):
+                    home = os.path.join(work, "home")
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.mkdir(home)
+                    with open(os.path.join(home, ".xscreensaver"), "wb") as f:
+                        f.write(SETTINGS)
+                    new_root = os.path.join(work, "root")
+                    os.makedirs(new_root, exist_ok=True)
+                    result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", INSTALLED,
+                                             "sh", new_root, package, home] + argv + ["-add-to-xscreensaver"],
+                                            capture_output=True, timeout=30)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertIn(b"added", result.stdout)
+                    self.assertEqual(os.listdir(new_root), [], "the new root's mounts outlived it")
+                    with open(os.path.join(home, ".xscreensaver"), "rb") as f:
+                        self.assertEqual(f.read(), added(b"plovatky --root"))
+        finally:
+            new_root = os.path.join(work, "root")
+            if os.path.isdir(new_root) and (os.path.ismount(new_root) or os.listdir(new_root)):
+                raise RuntimeError("left in place, something is mounted on " + new_root)
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

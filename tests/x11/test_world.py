@@ -8,11 +8,11 @@ import x11_harness as h
 CASES = [
     ("root 1024x768 defaults", "1024x768", ["-root"], [], ["--width", 1024, "--height", 768], 600),
     ("root 800x600 settings", "800x600", ["-root"], ["-count", 12, "-diameter", 30, "-flashes", 5],
-     ["--width", 800, "--height", 600, "--count", 12, "--diameter", 30, "--flash", 5], 3100),
+     ["--width", 800, "--height", 600, "--count", 12, "--diameter", 30, "--flashes", 5], 3100),
     ("root 1920x1080 top seed", "1920x1080", ["-root"], ["-seed", 4294967295],
      ["--width", 1920, "--height", 1080], 1200),
     ("own window 640x480 diameter 16", "1024x768", ["-window", "-geometry", "640x480+0+0"],
-     ["-diameter", 16, "-flashes", 20], ["--width", 640, "--height", 480, "--diameter", 16, "--flash", 20], 1500),
+     ["-diameter", 16, "-flashes", 20], ["--width", 640, "--height", 480, "--diameter", 16, "--flashes", 20], 1500),
     ("own window 301x220 is full screen", "1024x768", ["--window", "--geometry", "301x220"], [],
      ["--width", 301, "--height", 220], 400),
     ("own window 300x220 is the preview", "1024x768", ["-geometry", "300x220"], ["-count", 5, "-diameter", 80],

@@ -7,9 +7,13 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import sys
 import time
 
 import x_shot
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+import x_screens  # noqa: E402
 
 PROGRAM = os.environ.get("PLOVATKY_X11", "")
 TRACE = os.environ.get("PLOVATKY_TRACE", "")
@@ -47,27 +51,14 @@ def stop(process, sig=signal.SIGTERM, grace=5):
 
 
 class XServer:
-    """An Xvfb (or a Xephyr inside another server) that picks its own display number."""
+    """An Xvfb (or a Xephyr inside another server) that picks its own display number: the
+    screens' one way of starting a server, shared with the Windows tests and the scripts."""
 
     def __init__(self, size="1024x768", extra=(), command=None, env=None):
-        read, write = os.pipe()
         argv = command or ["Xvfb", "-screen", "0", size + "x24"]
-        argv = argv + ["-displayfd", str(write), "-nolisten", "tcp", "-noreset"] + list(extra)
-        self.process = subprocess.Popen(argv, pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True, env=env)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            stop(self.process)
-            raise RuntimeError("the X server did not start: " + " ".join(argv))
-        self.display = ":" + number.decode().strip()
+        self.server = x_screens.XServer(argv + ["-nolisten", "tcp", "-noreset"] + list(extra), env=env)
+        self.process = self.server.proc
+        self.display = self.server.display
 
     def env(self, **more):
         env = dict(os.environ)
@@ -77,7 +68,7 @@ class XServer:
         return env
 
     def close(self):
-        stop(self.process)
+        self.server.stop()
 
 
 def run(argv, env, timeout=60, stdin=None):

@@ -2,10 +2,11 @@
 // it, and prints the states as JSON Lines on stdout.
 #include <cstdio>
 
-#include "json_out.h"
+#include "config/setting_rows.h"
 #include "options.h"
 #include "sim/modes.h"
 #include "sim/step.h"
+#include "sim/trace_lines.h"
 #include "sim/world.h"
 
 #ifdef _WIN32
@@ -20,10 +21,7 @@ constexpr int exitWriteFailed = 1;
 
 // The trace's steps of a mode's start-up: the options stand for the registry and the clock.
 void LoadOptionSettings(sim::World& w, trace::Options& o) {
-    w.settings.bubbleCount = o.count;
-    // The preview never reads the stored diameter.
-    if (!o.preview) w.settings.diameter = o.diameter;
-    w.settings.flashDuration = o.flash;
+    config::TakeStoredSettings(w.settings, o.settings, o.preview);
 }
 
 std::uint32_t ReadOptionSeed(trace::Options& o) {
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
         return exitBadInput;
     }
     if (o.help) {
-        std::fputs(trace::usageText, stdout);
+        trace::PrintUsage(stdout);
         return 0;
     }
 
@@ -77,18 +75,20 @@ int main(int argc, char** argv) {
     static sim::World w;
     SetUpWorld(w, o);
 
+    static sim::TraceLines lines;
+    lines.out = stdout;
     bool ok = true;
     if (!o.quiet || o.ticks == 0) {
-        ok = trace::WriteTickLine(stdout, 0, w);
+        ok = sim::WriteTraceLine(lines, 0, w);
     }
     for (std::int64_t t = 1; t <= o.ticks && ok; ++t) {
         sim::StepWorld(w);
         const bool report = o.quiet ? t == o.ticks : (t % o.every == 0 || t == o.ticks);
         if (report) {
-            ok = trace::WriteTickLine(stdout, t, w);
+            ok = sim::WriteTraceLine(lines, t, w);
         }
     }
-    if (!trace::FinishOutput(stdout) || !ok) {
+    if (!sim::FinishTraceLines(lines) || !ok) {
         std::fprintf(stderr, "plovatky-trace: writing the output failed\n");
         return exitWriteFailed;
     }

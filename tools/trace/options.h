@@ -2,15 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "sim/settings.h"
 
 namespace trace {
 
 struct Options {
     std::int32_t width = 1024;
     std::int32_t height = 768;
-    std::int32_t count = 32;
-    std::int32_t diameter = 50;
-    std::int32_t flash = 0;
+    // --count, --diameter, --flashes: every setting with a command-line name, from its row.
+    sim::Settings settings = sim::defaultSettings;
     std::uint32_t seed = 1;
     std::uint32_t monitor = 0;
     std::int64_t ticks = 100;
@@ -27,6 +29,6 @@ enum class ParseResult { ok, bad };
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options, char* error, int errorSize);
 
 // The usage text printed by --help.
-extern const char usageText[];
+void PrintUsage(std::FILE* out);
 
 }  // namespace trace

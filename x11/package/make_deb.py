@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes plovatky_<VERSION>_<arch>.deb from a built native tree: installed under /usr into a
-staging folder, the man page compressed, the dependencies from the program's libraries, and
-every file's owner, mode and time fixed, so that the same commit gives the same bytes.
+staging folder (the hack, its link on the PATH, its form, its man page), the man page
+compressed, the dependencies from the program's libraries, and every file's owner, mode and
+time fixed, so that the same commit gives the same bytes.
   make_deb.py --build BUILD_DIR --version V --source SOURCE_DIR --out OUT_DIR
 The time is $SOURCE_DATE_EPOCH, else the last commit's. Prints the package's path."""
 import argparse
@@ -19,8 +20,8 @@ Description: coloured bubbles drifting over a black screen (XScreenSaver hack)
  Up to 32 coloured bubbles, each a thin circle with a white glint, enter one
  after another at the top-left corner, glide, bounce off the edges, dodge each
  other and may flash white after a dodge. The same saver as the Windows
- program Plovatky, for XScreenSaver; plovatky -add-to-xscreensaver adds it to
- the list in ~/.xscreensaver.
+ program Plovatky, for XScreenSaver; the command plovatky -add-to-xscreensaver
+ adds it to the list in ~/.xscreensaver.
 """
 
 
@@ -87,6 +88,8 @@ def fix_modes_and_times(root, stamp):
     for folder, dirs, files in os.walk(root):
         for name in files:
             path = os.path.join(folder, name)
+            if os.path.islink(path):
+                continue  # a link has no mode of its own: chmod would change the program's
             os.chmod(path, 0o755 if path.endswith(PROGRAM) else 0o644)
         for name in dirs:
             os.chmod(os.path.join(folder, name), 0o755)
