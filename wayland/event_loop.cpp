@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "tools/trace/json_out.h"
+#include "sim/run.h"
 #include "wayland/input.h"
 #include "wayland/worlds.h"
 #include "x11/stop_signals.h"
 
 namespace {
 
-constexpr std::uint32_t tickMs = 50;
+constexpr std::uint32_t tickMs = sim::tickPeriodMs;
 
 // Reads what the compositor sent within wait milliseconds (or the stop pipe woke us) and
 // dispatches it. False when the connection is lost.
@@ -41,7 +41,7 @@ bool ReadEvents(Run& run, int wait) {
 // The traced world's line; false once writing failed.
 bool TraceTick(Run& run, std::int64_t tick) {
     const sim::World* w = WorldOfScreen(run, run.options.traceScreen);
-    return w != nullptr && trace::WriteTickLine(stdout, tick, *w);
+    return w != nullptr && sim::WriteTraceLine(run.trace, tick, *w);
 }
 
 bool Ready(const Run& run) {
@@ -51,6 +51,7 @@ bool Ready(const Run& run) {
 }  // namespace
 
 int RunSaver(Run& run) {
+    run.trace.out = stdout;
     const bool tracing = run.options.traceTicks >= 0;
     const bool freezing = run.options.freezeAfter >= 0;
     std::int64_t tick = 0;
@@ -93,13 +94,12 @@ int RunSaver(Run& run) {
         if (frozen && !frozenReported && AllCovered(run) && AllShown(run)) {
             frozenReported = true;
             TraceTick(run, tick);
-            trace::FinishOutput(stdout);
-            std::fflush(stdout);
+            sim::FinishTraceLines(run.trace);
         }
         // A late tick is not made up for by a burst: the clock goes on from now.
         next = late > static_cast<std::int32_t>(tickMs) ? now + tickMs : next + tickMs;
     }
-    if (tracing && !trace::FinishOutput(stdout)) {
+    if (tracing && !sim::FinishTraceLines(run.trace)) {
         std::fputs("plovatky-wayland: writing the trace failed\n", stderr);
         return 1;
     }

@@ -16,7 +16,8 @@ namespace {
 constexpr int exitFault = 1;
 
 int UsageFault(const char* line) {
-    std::fprintf(stderr, "%s\n%s", line, usageText);
+    std::fprintf(stderr, "%s\n", line);
+    PrintUsage(stderr);
     return exitFault;
 }
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     char error[512];
     if (!ParseOptions(argc, argv, run.options, error, sizeof error)) return UsageFault(error);
     if (run.options.help) {
-        std::fputs(usageText, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     InstallStopSignals();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "screens/screens.h"
+#include "sim/trace_lines.h"
 #include "sim/world.h"
 #include "wayland/frame.h"
 #include "wayland/options.h"
@@ -99,6 +100,8 @@ struct Run {
     bool pointerSeen = false;
     double pointerStartX = 0;  // in the layout's logical pixels
     Output* pointerOutput = nullptr;
+
+    sim::TraceLines trace;   // the test aids' output
 
     bool stopping = false;   // a stop rule fired: the run ends at the loop's next turn
     bool connectionLost = false;

@@ -7,13 +7,12 @@
 #include <cstdio>
 
 #include "sim/modes.h"
+#include "sim/run.h"
 #include "sim/step.h"
 #include "viewporter-client-protocol.h"
 #include "wayland/outputs.h"
 
 namespace {
-
-constexpr std::uint32_t msPerMinute = 60000;
 
 // The steps of a world's start-up: the run's settings, a seed, the run's clock.
 struct WorldStart {
@@ -157,13 +156,12 @@ bool AllCovered(const Run& run) {
 
 void TickWorlds(Run& run) {
     if (!run.mainStarted) return;
-    // Unsigned, so the minutes stay right across the wrap of the clock.
-    const std::uint32_t minutes = (TickCountMs() - run.startTick) / msPerMinute;
-    run.mainWorld.elapsedMinutes = minutes;
+    const std::uint32_t now = TickCountMs();
+    sim::UpdateElapsedMinutes(run.mainWorld, now);
     sim::StepWorld(run.mainWorld);
     for (Output& o : run.outputs) {
         if (!o.inUse || !o.hasOwnWorld) continue;
-        o.world.elapsedMinutes = minutes;
+        sim::UpdateElapsedMinutes(o.world, now);
         sim::StepWorld(o.world);
     }
 }
