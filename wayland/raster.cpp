@@ -22,14 +22,47 @@ void Plot(PixelTarget& t, const Clip& c, std::int64_t x, std::int64_t y, std::ui
     t.pixels[y * t.stride + x] = pixel;
 }
 
-// Halves round toward the larger coordinate, as X's arcs pick their pixels.
+// The nearest pixel of a point of the lower right quarter: a half rounds toward the centre, as
+// X's arcs pick their pixels.
 std::int64_t Nearest(double v) {
+    return static_cast<std::int64_t>(std::ceil(v - 0.5));
+}
+
+std::int64_t NearestOutward(double v) {
     return static_cast<std::int64_t>(std::floor(v + 0.5));
 }
 
-// The one-pixel outline of the ellipse through the pixel centres x0..x0+w and y0..y0+h.
+// The four mirror images of a point of the lower right quarter, as X draws an arc symmetric.
+struct Mirror {
+    std::int64_t sumX, sumY;  // x0 + (x0 + w), y0 + (y0 + h)
+};
+
+void Plot4(PixelTarget& t, const Clip& c, const Mirror& m, std::int64_t x, std::int64_t y, std::uint32_t pixel) {
+    Plot(t, c, x, y, pixel);
+    Plot(t, c, m.sumX - x, y, pixel);
+    Plot(t, c, x, m.sumY - y, pixel);
+    Plot(t, c, m.sumX - x, m.sumY - y, pixel);
+}
+
+// The lower right quarter's coordinates from..to (of one axis) whose pixel or its mirror image
+// falls within [low, high]: at most two runs, so a huge ellipse costs no more than the clip.
+struct Runs {
+    std::int64_t from[2], to[2];
+};
+
+Runs QuarterRuns(std::int64_t from, std::int64_t to, std::int64_t low, std::int64_t high, std::int64_t sum) {
+    return {{std::max(from, low), std::max(from, sum - high)}, {std::min(to, high), std::min(to, sum - low)}};
+}
+
+// The one-pixel outline of the ellipse through the pixel centres x0..x0+w and y0..y0+h: the
+// lower right quarter worked out, column by column where it runs flat and row by row where it
+// runs steep, each run a pixel past the point of slope 1 so that they meet without a gap; the
+// other quarters are its mirror images.
 void ThinEllipse(PixelTarget& t, const Clip& c, std::int64_t x0, std::int64_t y0, std::int64_t w, std::int64_t h,
                  std::uint32_t pixel) {
+    // X draws nothing for an arc of no size.
+    if (w == 0 && h == 0) return;
+    const Mirror m{2 * x0 + w, 2 * y0 + h};
     if (w == 0 || h == 0) {
         // A line: the ellipse has collapsed onto one axis.
         for (std::int64_t y = std::max(y0, c.top); y <= std::min(y0 + h, c.bottom - 1); ++y) {
@@ -39,24 +72,24 @@ void ThinEllipse(PixelTarget& t, const Clip& c, std::int64_t x0, std::int64_t y0
     }
     const double a = w / 2.0, b = h / 2.0;
     const double cx = x0 + a, cy = y0 + b;
-    // Where the slope is 1: columns inside it run flat, rows outside it steep.
-    const double flatX = a * a / std::sqrt(a * a + b * b);
-    const double steepY = b * b / std::sqrt(a * a + b * b);
-    const std::int64_t fromX = std::max<std::int64_t>(c.left, static_cast<std::int64_t>(std::ceil(cx - flatX)));
-    const std::int64_t toX = std::min<std::int64_t>(c.right - 1, static_cast<std::int64_t>(std::floor(cx + flatX)));
-    for (std::int64_t x = fromX; x <= toX; ++x) {
-        const double u = (x - cx) / a;
-        const double dy = b * std::sqrt(std::max(0.0, 1.0 - u * u));
-        Plot(t, c, x, Nearest(cy - dy), pixel);
-        Plot(t, c, x, Nearest(cy + dy), pixel);
+    const double flatX = a * a / std::sqrt(a * a + b * b) + 1;
+    const double steepY = b * b / std::sqrt(a * a + b * b) + 1;
+    const std::int64_t midX = static_cast<std::int64_t>(std::ceil(cx)), midY = static_cast<std::int64_t>(std::ceil(cy));
+    const Runs columns = QuarterRuns(midX, std::min<std::int64_t>(x0 + w, static_cast<std::int64_t>(std::floor(cx + flatX))),
+                                     c.left, c.right - 1, m.sumX);
+    for (int r = 0; r < 2; ++r) {
+        for (std::int64_t x = columns.from[r]; x <= columns.to[r]; ++x) {
+            const double u = std::min(1.0, (x - cx) / a);
+            Plot4(t, c, m, x, Nearest(cy + b * std::sqrt(std::max(0.0, 1.0 - u * u))), pixel);
+        }
     }
-    const std::int64_t fromY = std::max<std::int64_t>(c.top, static_cast<std::int64_t>(std::ceil(cy - steepY)));
-    const std::int64_t toY = std::min<std::int64_t>(c.bottom - 1, static_cast<std::int64_t>(std::floor(cy + steepY)));
-    for (std::int64_t y = fromY; y <= toY; ++y) {
-        const double v = (y - cy) / b;
-        const double dx = a * std::sqrt(std::max(0.0, 1.0 - v * v));
-        Plot(t, c, Nearest(cx - dx), y, pixel);
-        Plot(t, c, Nearest(cx + dx), y, pixel);
+    const Runs rows = QuarterRuns(midY, std::min<std::int64_t>(y0 + h, static_cast<std::int64_t>(std::floor(cy + steepY))),
+                                  c.top, c.bottom - 1, m.sumY);
+    for (int r = 0; r < 2; ++r) {
+        for (std::int64_t y = rows.from[r]; y <= rows.to[r]; ++y) {
+            const double v = std::min(1.0, (y - cy) / b);
+            Plot4(t, c, m, NearestOutward(cx + a * std::sqrt(std::max(0.0, 1.0 - v * v))), y, pixel);
+        }
     }
 }
 
