@@ -49,10 +49,17 @@ class NoTrails(unittest.TestCase):
     def test_the_picture_after_hundreds_of_ticks_at_its_own_pace(self):
         # Small bubbles that flash and crowd each other: many boxes change every frame, and a
         # frame whose buffer the compositor still held is drawn into another and repaired later.
+        # The test overlay shown and hidden meanwhile leaves no text behind in any buffer.
         ticks, seed = 400, 77
         sway = h.Sway("trails", [(640, 480, 0, 0)])
-        program = h.Program(sway, ["-seed", seed, "-diameter", 20, "-flashes", 6, "-freeze-after", ticks])
+        pointer = h.Pointer(sway)
+        program = h.Program(sway, ["-v", "-seed", seed, "-diameter", 20, "-flashes", 6, "-freeze-after", ticks])
         try:
+            self.assertTrue(program.said("pointer first at"), program.stderr_text())
+            for _ in range(3):
+                pointer.click(h.BTN_LEFT)
+                self.assertTrue(h.wait_until(lambda: h.lit_pixels(sway.shot("HEADLESS-1"), (200, 0, 420, 70)), 20))
+                pointer.click(h.BTN_LEFT)
             line = program.stdout_line(120)
             self.assertIsNotNone(line, program.stderr_text())
             world = h.world_line("--width", 640, "--height", 480, "--diameter", 20, "--flash", 6, "--seed", seed,
@@ -63,6 +70,7 @@ class NoTrails(unittest.TestCase):
             self.assertEqual(h.picture_faults(shot, world, diameter=20), [])
         finally:
             program.close()
+            pointer.close()
             sway.close()
 
 
