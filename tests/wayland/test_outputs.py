@@ -75,6 +75,45 @@ class OneAndTwoOutputs(unittest.TestCase):
             sway.close()
 
 
+class Scales(unittest.TestCase):
+    def test_whole_and_fractional_scales(self):
+        # The world in logical pixels, drawn in the output's own: outlines as many pixels wide
+        # as the scale's whole factor, the glint's art enlarged by it.
+        # name, mode, scale, the logical size
+        cases = [
+            ("scale 2", (800, 600), 2, (400, 300)),
+            ("scale 1.5", (960, 720), 1.5, (640, 480)),
+            ("scale 1.25", (1000, 750), 1.25, (800, 600)),
+        ]
+        ticks = 120
+        for name, (w, hgt), scale, (lw, lh) in cases:
+            with self.subTest(case=name):
+                sway = h.Sway("scale", [(w, hgt, 0, 0)])
+                program = None
+                try:
+                    sway.place("HEADLESS-1", w, hgt, 0, 0, scale=scale)
+                    program = h.Program(sway, ["-seed", SEED, "-freeze-after", ticks, "-v"])
+                    line = program.stdout_line(60)
+                    self.assertIsNotNone(line, program.stderr_text())
+                    world = h.world_line("--width", lw, "--height", lh, "--seed", SEED, "--ticks", ticks)
+                    self.assertEqual(json.loads(line), world)
+                    shot = sway.shot("HEADLESS-1")
+                    sway.save_shot("HEADLESS-1", "scale-%s.png" % scale)
+                    self.assertEqual(shot[:2], (w, hgt))
+                    self.assertEqual(h.picture_faults(shot, world, scale=scale), [])
+                    # The first bubble's outline is as wide as the whole factor: a run of its colour
+                    # across the outline at the middle row.
+                    left, top, right, bottom = world["bubbles"][0][:4]
+                    row = h.physical((top + bottom) // 2, scale)
+                    colour = h.rgb_of(world["bubbles"][0][10])
+                    run = [x for x in range(0, h.physical(left, scale) + 6) if h.pixel(shot, x, row) == colour]
+                    self.assertEqual(len(run), max(1, int(scale + 0.5)), (name, run))
+                finally:
+                    if program:
+                        program.close()
+                    sway.close()
+
+
 class OutputsChanging(unittest.TestCase):
     def bubble_in_corner(self, compositor, name):
         lit = h.lit_pixels(compositor.shot(name), (0, 0, 80, 80))

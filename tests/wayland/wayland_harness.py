@@ -347,17 +347,28 @@ def rgb_of(colour):
     return colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF
 
 
-def slot_boxes(world, origin, diameter):
+def physical(logical, scale):
+    """A logical coordinate in an output's pixels at its scale, halves away from zero."""
+    value = logical * scale
+    return int(value + 0.5) if value >= 0 else -int(-value + 0.5)
+
+
+def slot_boxes(world, origin, diameter, scale=1.0):
     """Each drawn slot's (outline box with the rasteriser's slack, glint box, colour) in the
-    frame of a view whose top-left is origin (at scale 1)."""
+    frame of a view whose top-left is origin, at the output's scale: outlines as wide and the
+    glint's art as large as the scale's nearest whole factor."""
     ox, oy = origin
     glint = diameter // 5
+    factor = max(1, int(scale + 0.5))
+    slack = 2 + factor
     found = []
     for left, top, right, bottom, *rest in world["bubbles"][:min(max(world["spawnedCount"], 0), 32)]:
         colour = rest[6]
-        outline = (min(left, right) - ox - 2, min(top, bottom) - oy - 2, max(left, right) - ox + 3,
-                   max(top, bottom) - oy + 3)
-        stamp = (left + glint - ox, top + glint - oy, left + glint - ox + 13, top + glint - oy + 12)
+        x0, x1 = physical(min(left, right) - ox, scale), physical(max(left, right) - ox, scale)
+        y0, y1 = physical(min(top, bottom) - oy, scale), physical(max(top, bottom) - oy, scale)
+        outline = (x0 - slack, y0 - slack, x1 + slack + 1, y1 + slack + 1)
+        gx, gy = physical(left + glint - ox, scale), physical(top + glint - oy, scale)
+        stamp = (gx, gy, gx + 13 * factor, gy + 12 * factor)
         found.append((outline, stamp, colour))
     return found
 
@@ -367,17 +378,17 @@ def inside(point, box):
     return box[0] <= x < box[2] and box[1] <= y < box[3]
 
 
-def picture_faults(shot, world, origin=(0, 0), diameter=50):
+def picture_faults(shot, world, origin=(0, 0), diameter=50, scale=1.0):
     """What is wrong with a shot of a view of world: lit pixels outside every bubble (a trail, a
     stray text), or a bubble wholly on the shot with no pixel of its colour. Empty when right."""
     width, height, _ = shot
-    boxes = slot_boxes(world, origin, diameter)
+    boxes = slot_boxes(world, origin, diameter, scale)
     faults = []
     strays = [p for p in lit_pixels(shot) if not any(inside(p, o) or inside(p, g) for o, g, _ in boxes)]
     if strays:
         faults.append("%d lit pixels outside every bubble, first %s" % (len(strays), strays[:5]))
     for k, (outline, _, colour) in enumerate(boxes):
-        if outline[0] + 2 < 0 or outline[1] + 2 < 0 or outline[2] - 2 > width or outline[3] - 2 > height:
+        if outline[0] < 0 or outline[1] < 0 or outline[2] > width or outline[3] > height:
             continue
         want = rgb_of(colour)
         if not any(pixel(shot, x, y) == want for x, y in lit_pixels(shot, outline)):
