@@ -18,8 +18,10 @@ Output& OutputOf(void* data) {
 }
 
 void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
-                const char*, const char*, std::int32_t) {
+                const char*, const char*, std::int32_t transform) {
     Output& o = OutputOf(data);
+    // 90 and 270 degrees, flipped or not, are the odd transforms.
+    o.turned = (transform & 1) != 0;
     // xdg-output's logical place is the one to go by when there is one.
     if (!o.logicalKnown) {
         o.x = x;

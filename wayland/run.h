@@ -38,6 +38,7 @@ struct Output {
     // (its own pixels) and the whole scale wl_output gives.
     std::int32_t x = 0, y = 0, logicalWidth = 0, logicalHeight = 0;
     std::int32_t modeWidth = 0, modeHeight = 0, scale = 1;
+    bool turned = false;        // a transform of a quarter turn: the mode's sides swap in the layout
     bool logicalKnown = false;  // xdg-output gave the logical size
     bool described = false;     // wl_output's done came
 

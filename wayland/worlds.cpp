@@ -44,8 +44,9 @@ void StartWorld(const Run& run, sim::World& w, std::int32_t width, std::int32_t 
 // The output's scale as a DPI: its pixels over its logical pixels where xdg-output says both,
 // else wl_output's whole factor.
 std::int32_t DpiOf(const Output& o) {
-    if (o.logicalKnown && o.logicalWidth > 0 && o.modeWidth > 0) {
-        return static_cast<std::int32_t>((std::int64_t{o.modeWidth} * sim::baseDpi * 2 + o.logicalWidth) /
+    const std::int32_t across = o.turned ? o.modeHeight : o.modeWidth;
+    if (o.logicalKnown && o.logicalWidth > 0 && across > 0) {
+        return static_cast<std::int32_t>((std::int64_t{across} * sim::baseDpi * 2 + o.logicalWidth) /
                                          (2 * std::int64_t{o.logicalWidth}));
     }
     return sim::baseDpi * o.scale;
@@ -101,6 +102,11 @@ bool FitWorlds(Run& run) {
     for (Output& o : run.outputs) {
         if (!o.inUse) continue;
         if (o.surfaceClosed) RenewSurface(run, o);
+        // The compositor asked a toplevel to close, as a window destroyed ends the Windows saver.
+        if (o.closeRequested) {
+            if (run.options.verbose) std::fprintf(stderr, "plovatky-wayland: ends: the window was closed\n");
+            run.stopping = true;
+        }
         if (o.described && o.surface == nullptr) CoverOutput(run, o);
         if (o.changed) run.layoutChanged = true;
         o.changed = false;
