@@ -72,8 +72,8 @@ void DrawBox(OutputFrame& f, PixelTarget& t, const FrameRecord& r, const PixelBo
         if (!Intersect(d.box, box)) continue;
         if (d.outline) DrawOutline(t, d.left, d.top, d.right, d.bottom, PixelOf(d.colour), pen, box);
         if (d.glint) {
-            StampGlint(t, glintArtRows, glintArtColumns, glintArtRowCount, d.glintX, d.glintY, d.glintWidth,
-                       d.glintHeight, factor, box);
+            StampGlint(t, &glintArtRows[0][0], glintArtColumns + 1, glintArtColumns, glintArtRowCount, d.glintX,
+                       d.glintY, d.glintWidth, d.glintHeight, factor, box);
         }
     }
 }

@@ -2,6 +2,6 @@
 // makes them from res/art/glint.txt.
 #include "wayland/glint_art.h"
 
-const char* const glintArtRows[glintArtRowCount] = {
+const char glintArtRows[glintArtRowCount][glintArtColumns + 1] = {
 #include "glint_rows.inc"
 };

@@ -3,4 +3,4 @@
 
 constexpr int glintArtColumns = 13;
 constexpr int glintArtRowCount = 12;
-extern const char* const glintArtRows[glintArtRowCount];
+extern const char glintArtRows[glintArtRowCount][glintArtColumns + 1];

@@ -148,7 +148,7 @@ void DrawOutline(PixelTarget& t, std::int32_t left, std::int32_t top, std::int32
     }
 }
 
-void StampGlint(PixelTarget& t, const char* const* rows, std::int32_t artWidth, std::int32_t artHeight,
+void StampGlint(PixelTarget& t, const char* art, std::int32_t rowStride, std::int32_t artWidth, std::int32_t artHeight,
                 std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t factor,
                 const PixelBox& clip) {
     const PixelBox within = WithinTarget(t, clip);
@@ -158,11 +158,11 @@ void StampGlint(PixelTarget& t, const char* const* rows, std::int32_t artWidth, 
     if (b.Empty() || factor <= 0) return;
     for (std::int32_t py = b.top; py < b.bottom; ++py) {
         const std::int64_t artY = (std::int64_t{py} - y) / factor;
-        const char* row = artY < artHeight ? rows[artY] : "";
+        const char* row = art + artY * rowStride;
         std::uint32_t* line = t.pixels + std::int64_t{py} * t.stride;
         for (std::int32_t px = b.left; px < b.right; ++px) {
             const std::int64_t artX = (std::int64_t{px} - x) / factor;
-            line[px] = artX < artWidth && row[artX] == 'X' ? 0xFFFFFFu : 0u;
+            line[px] = artY < artHeight && artX < artWidth && row[artX] == 'X' ? 0xFFFFFFu : 0u;
         }
     }
 }

@@ -30,8 +30,9 @@ void FillBlack(PixelTarget& t, const PixelBox& box);
 void DrawOutline(PixelTarget& t, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                  std::uint32_t pixel, std::int32_t penWidth, const PixelBox& clip);
 
-// The glint's art rows ('X' white, anything else black), each art pixel a factor x factor
-// block, the top-left width x height pixels of the enlarged art stamped opaque at (x, y).
-void StampGlint(PixelTarget& t, const char* const* rows, std::int32_t artWidth, std::int32_t artHeight,
+// The glint's art ('X' white, anything else black; row r from art + r * rowStride), each art
+// pixel a factor x factor block, the top-left width x height pixels of the enlarged art
+// stamped opaque at (x, y).
+void StampGlint(PixelTarget& t, const char* art, std::int32_t rowStride, std::int32_t artWidth, std::int32_t artHeight,
                 std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t factor,
                 const PixelBox& clip);
