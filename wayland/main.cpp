@@ -55,5 +55,7 @@ int main(int argc, char** argv) {
     }
     const int result = RunSaver(run);
     CloseConnection(run);
+    // A run a signal ended ends by that signal, as the X11 program's: its parent sees why.
+    EndByStopSignal();
     return result;
 }

@@ -74,5 +74,9 @@ int main(int argc, char** argv) {
     }
     if (run.options.addToXscreensaver) return AddToXscreensaver();
     InstallStopSignals();
-    return Run(run);
+    const int result = Run(run);
+    // Ended by a stop signal: the caller learns it from the exit status, as it would from a
+    // program without handlers. A window that went or was closed ends it with the result.
+    EndByStopSignal();
+    return result;
 }

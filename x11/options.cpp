@@ -94,6 +94,11 @@ bool TakeFps(const char*, Options& o) {
     return true;
 }
 
+bool TakeNoFps(const char*, Options& o) {
+    o.fps = false;
+    return true;
+}
+
 bool TakeAddToXscreensaver(const char*, Options& o) {
     o.addToXscreensaver = true;
     return true;
@@ -115,12 +120,22 @@ constexpr OptionRow placeRows[] = {
     {"window-id", "ID", TakeWindowId, "a window id (0x... or decimal)", nullptr, InSynopsis::item},
     {"geometry", "WxH+X+Y", TakeGeometry, "WIDTHxHEIGHT or WIDTHxHEIGHT+X+Y", nullptr, InSynopsis::item},
     {"display", "NAME", TakeDisplay, "a display name", nullptr, InSynopsis::item},
+    // XScreenSaver's hack conventions that mean nothing here: taken so that a command line
+    // written for any hack runs this one too.
+    {"visual", "ID", nullptr, nullptr, "accepted and ignored: it draws in the window's own visual",
+     InSynopsis::no},
+    {"install", nullptr, nullptr, nullptr, "accepted and ignored: it needs no colormap of its own",
+     InSynopsis::no},
+    {"noinstall", nullptr, nullptr, nullptr, "accepted and ignored, as -install", InSynopsis::no},
+    {"mono", nullptr, nullptr, nullptr, "accepted and ignored: the bubbles keep their colours", InSynopsis::no},
 };
 
 constexpr OptionRow runRows[] = {
     {"seed", "N", TakeSeed, "a whole number 0..4294967295",
      "fixed seed of the bubbles, 0..4294967295 (default: from the clock)", InSynopsis::item},
-    {"fps", nullptr, TakeFps, nullptr, "draw the frame rate in the bottom-left corner", InSynopsis::item},
+    {"fps", nullptr, TakeFps, nullptr, "draw the frame rate in the bottom-left corner", InSynopsis::choice},
+    {"no-fps", nullptr, TakeNoFps, nullptr, "no frame rate (the default); of -fps and -no-fps the last wins",
+     InSynopsis::item},
     {"add-to-xscreensaver", nullptr, TakeAddToXscreensaver, nullptr, "add plovatky to the programs in ~/.xscreensaver",
      InSynopsis::alone},
     {"help", nullptr, TakeHelp, nullptr, nullptr, InSynopsis::no},
@@ -131,10 +146,11 @@ constexpr OptionRow runRows[] = {
 
 const char usageHead[] =
     "\n"
-    "Coloured bubbles drift over a black screen. Draws into the window in $XSCREENSAVER_WINDOW\n"
-    "when that is set, else into -window-id ID (hex 0x... or decimal), else into the root\n"
-    "window with -root, else into a window of its own (-window, 1024x768 unless -geometry\n"
-    "says otherwise; Escape or q closes it, a left click shows the test counters).\n"
+    "Coloured bubbles drift over a black screen. Draws into -window-id ID (hex 0x... or\n"
+    "decimal) when given, else with -root into the window in $XSCREENSAVER_WINDOW when that\n"
+    "is set (as XScreenSaver, MATE's screen saver and xsecurelock run it) or the root window,\n"
+    "else into a window of its own (-window, 1024x768 unless -geometry says otherwise; Escape\n"
+    "or q closes it, a left click shows the test counters).\n"
     "Every option works with one dash or two.\n"
     "\n";
 

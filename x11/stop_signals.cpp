@@ -19,10 +19,27 @@ volatile std::sig_atomic_t stopSignal = 0;
 int wakeRead = -1, wakeWrite = -1;
 timer_t graceTimer{};
 
+// Ends the process by the signal itself, so that whoever waits for it sees that signal: its
+// own action back to the default, then raised and let through (it is blocked inside the
+// handlers). Only async-signal-safe calls.
+[[noreturn]] void DieBy(int signal) {
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Not reached: the default action of every stop signal ends the process.
+    _exit(128 + signal);
+}
+
 // The run did not reach a safe point in time: nothing more is safe than ending here. The
 // server frees what the connection held.
 void OnGraceOver(int) {
-    _exit(0);
+    DieBy(stopSignal);
 }
 
 void OnStopSignal(int signal) {
@@ -69,4 +86,8 @@ bool StopRequested() {
 
 int StopDescriptor() {
     return wakeRead;
+}
+
+void EndByStopSignal() {
+    if (stopSignal != 0) DieBy(stopSignal);
 }

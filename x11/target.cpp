@@ -86,6 +86,23 @@ bool MakeOwnWindow(const Options& o, Target& t) {
     return ReadWindow(t, w) == WindowRead::ok;
 }
 
+// What -root means under a host: the window in $XSCREENSAVER_WINDOW when one is named (the
+// daemon's, MATE's or xsecurelock's), else the root window itself.
+bool TakeRoot(Target& t, char* error, int errorSize) {
+    const char* env = std::getenv("XSCREENSAVER_WINDOW");
+    if (env == nullptr || env[0] == '\0') {
+        return TakeNamedWindow(t, DefaultRootWindow(t.display), "-root", "", error, errorSize);
+    }
+    unsigned long id = 0;
+    if (!ParseWindowId(env, id)) {
+        std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW is no window id: '%s'", env);
+        return false;
+    }
+    char tail[300];
+    std::snprintf(tail, sizeof tail, ": '%.200s'", env);
+    return TakeNamedWindow(t, id, "XSCREENSAVER_WINDOW", tail, error, errorSize);
+}
+
 }  // namespace
 
 bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
@@ -99,21 +116,12 @@ bool OpenTarget(const Options& o, Target& t, char* error, int errorSize) {
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIoError);
 
-    const char* env = std::getenv("XSCREENSAVER_WINDOW");
-    unsigned long id = 0;
-    char text[300];
-    if (env != nullptr && env[0] != '\0') {
-        if (!ParseWindowId(env, id)) {
-            std::snprintf(error, errorSize, "plovatky: XSCREENSAVER_WINDOW is no window id: '%s'", env);
-            return false;
-        }
-        std::snprintf(text, sizeof text, ": '%.200s'", env);
-        if (!TakeNamedWindow(t, id, "XSCREENSAVER_WINDOW", text, error, errorSize)) return false;
-    } else if (o.where == Where::windowId) {
-        std::snprintf(text, sizeof text, "-window-id 0x%lx", o.windowId);
-        if (!TakeNamedWindow(t, o.windowId, text, "", error, errorSize)) return false;
+    if (o.where == Where::windowId) {
+        char subject[40];
+        std::snprintf(subject, sizeof subject, "-window-id 0x%lx", o.windowId);
+        if (!TakeNamedWindow(t, o.windowId, subject, "", error, errorSize)) return false;
     } else if (o.where == Where::root) {
-        if (!TakeNamedWindow(t, DefaultRootWindow(t.display), "-root", "", error, errorSize)) return false;
+        if (!TakeRoot(t, error, errorSize)) return false;
     } else if (!MakeOwnWindow(o, t)) {
         std::snprintf(error, errorSize, "plovatky: the window of its own cannot be read back");
         return false;

@@ -21,8 +21,9 @@ struct Target {
     bool gone = false;
 };
 
-// Opens the display and takes the window: $XSCREENSAVER_WINDOW, else -window-id, else the
-// root with -root, else a new window of our own, shown. False with one line in error when
+// Opens the display and takes the window as XScreenSaver's hacks do: -window-id ID first;
+// else, under -root, the window in $XSCREENSAVER_WINDOW or, without one, the root; else a
+// new window of our own, shown ($XSCREENSAVER_WINDOW alone does not count). False with one line in error when
 // there is no display, the window named is no window or one that cannot be drawn into
 // (InputOnly), or its attributes cannot be read.
 bool OpenTarget(const Options& o, Target& t, char* error, int errorSize);

@@ -112,7 +112,8 @@ class StopRules(unittest.TestCase):
                 self.start()
                 sent = time.monotonic()
                 self.program.process.send_signal(sig)
-                self.assertEqual(self.program.wait(5), 0)
+                # Ended by the signal after its clean-up, as if it had no handling of its own.
+                self.assertEqual(self.program.wait(5), -sig)
                 self.assertLess(time.monotonic() - sent, 1.0)
                 self.assertEqual(self.program.stderr_text(), "plovatky-wayland: wlr-layer-shell: an overlay "
                                  "surface on each output\n" + self.program.stderr_text().split("\n", 1)[1])

@@ -48,7 +48,8 @@ RUNTIME_CASES = [
      b"plovatky: cannot open the X display ':bogus'"),
     ("XSCREENSAVER_WINDOW not a number", ["--root"], {"XSCREENSAVER_WINDOW": "0xZZ"},
      b"plovatky: XSCREENSAVER_WINDOW is no window id: '0xZZ'"),
-    ("XSCREENSAVER_WINDOW words", [], {"XSCREENSAVER_WINDOW": "root"},
+    # Read under -root only, as every XScreenSaver hack reads it.
+    ("XSCREENSAVER_WINDOW words", ["-root"], {"XSCREENSAVER_WINDOW": "root"},
      b"plovatky: XSCREENSAVER_WINDOW is no window id: 'root'"),
     ("XSCREENSAVER_WINDOW naming no window", ["--root"], {"XSCREENSAVER_WINDOW": "0x3FFFFF1"},
      b"plovatky: XSCREENSAVER_WINDOW names no window: '0x3FFFFF1'"),

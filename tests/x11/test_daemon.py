@@ -87,6 +87,27 @@ class UnderTheDaemon(unittest.TestCase):
             daemon.close()
             server.close()
 
+    def test_the_daemon_sees_ours_end_by_its_signal(self):
+        # Selecting the hack again makes the daemon end the old run with SIGTERM and say in its
+        # log how that process ended: by the signal, as a hack without handlers would.
+        server = h.XServer("640x480")
+        daemon = h.Daemon(server.display, "daemon-select")
+        try:
+            daemon.write_settings(b"mode:\t\tone\nselected:\t0\nsplash:\t\tFalse\nlock:\t\tFalse\n"
+                                  b"fade:\t\tFalse\nunfade:\t\tFalse\n")
+            added = daemon.run_as_user([daemon.program, "-add-to-xscreensaver"])
+            self.assertEqual(added.returncode, 0, added.stderr)
+            daemon.start()
+            first = self.activate_and_find(daemon, 1)[0]
+            result = daemon.command("-select", "1")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            ended = r"child pid %d \(%s\) exited normally with SIGTERM" % (first, re.escape(daemon.program))
+            self.assertTrue(h.wait_until(lambda: re.search(ended, daemon.read_log()), 60),
+                            "no end by SIGTERM in the log:\n" + daemon.read_log())
+        finally:
+            daemon.close()
+            server.close()
+
     def test_two_monitors(self):
         host = h.XServer("2000x1000")
         nested = None

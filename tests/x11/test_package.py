@@ -7,6 +7,7 @@ import io
 import os
 import shutil
 import subprocess
+import sys
 import tarfile
 import unittest
 import xml.etree.ElementTree as ET
@@ -16,7 +17,11 @@ import x11_harness as h
 FILES = [
     "./", "./usr/", "./usr/bin/",
     "./usr/libexec/", "./usr/libexec/xscreensaver/", "./usr/libexec/xscreensaver/plovatky",
-    "./usr/share/", "./usr/share/man/", "./usr/share/man/man6/", "./usr/share/man/man6/plovatky.6.gz",
+    "./usr/share/", "./usr/share/applications/", "./usr/share/applications/screensavers/",
+    "./usr/share/applications/screensavers/plovatky.desktop",
+    "./usr/share/doc/", "./usr/share/doc/plovatky/", "./usr/share/doc/plovatky/changelog.gz",
+    "./usr/share/doc/plovatky/copyright",
+    "./usr/share/man/", "./usr/share/man/man6/", "./usr/share/man/man6/plovatky.6.gz",
     "./usr/share/xscreensaver/", "./usr/share/xscreensaver/config/",
     "./usr/share/xscreensaver/config/plovatky.xml",
     # dpkg-deb puts the links last
@@ -88,6 +93,29 @@ class Package(unittest.TestCase):
         for need in ["libc6", "libx11-6", "libxft2", "libfontconfig1", "libstdc++6", "fonts-dejavu-core"]:
             self.assertIn(need, depends)
         self.assertEqual(field(deb, "Recommends"), "xscreensaver")
+
+    def test_lintian_finds_no_error_and_no_warning(self):
+        # Debian's package checker, every check on (experimental, pedantic, information), as
+        # the unprivileged user on a copy it can read.
+        work = h.temp_dir("lintian")
+        try:
+            h.open_to_everyone(work)
+            deb = os.path.join(work, os.path.basename(the_deb()))
+            shutil.copy(the_deb(), deb)
+            os.chmod(deb, 0o644)
+            home = h.nobody_home(work)
+            result = subprocess.run(h.as_nobody(["lintian", "-EvIL", "+pedantic", deb], home, ""),
+                                    capture_output=True, text=True, timeout=300)
+            sys.stderr.write("lintian -EvIL +pedantic:\n" + result.stdout)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:", "X:")]
+            self.assertEqual([t for t in tags if t[:2] in ("E:", "W:")], [], result.stdout)
+            # What is left, and why: the program is built with the project's own flags, not
+            # with those dpkg-buildflags gives a package built by Debian's tools.
+            self.assertLessEqual({t.split()[2] for t in tags}, {"hardening-no-bindnow", "hardening-no-fortify-functions"},
+                                 result.stdout)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_made_again_the_same(self):
         out = h.temp_dir("deb")

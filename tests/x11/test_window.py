@@ -147,8 +147,9 @@ STOP_LIMIT_MS = 1000  # the program ends within a few; the rest is the machine's
 
 
 class Signals(unittest.TestCase):
-    """SIGTERM ends a run within a few milliseconds wherever it is: between two ticks, amid a
-    trace, in a write that blocks, and inside Xlib on a server that stopped answering."""
+    """SIGTERM ends a run within a few milliseconds wherever it is, by that signal: between two
+    ticks, amid a trace, in a write that blocks, and inside Xlib on a server that stopped
+    answering."""
 
     def setUp(self):
         self.server = h.XServer("800x600")
@@ -210,7 +211,8 @@ class Signals(unittest.TestCase):
                     times[state.__name__] = took
                     self.assertIsNotNone(took, "still running 5 s after SIGTERM")
                     self.assertLess(took, STOP_LIMIT_MS)
-                    self.assertEqual(self.saver.returncode, 0)
+                    # Ended by the signal itself, as the parent's waitpid sees it.
+                    self.assertEqual(self.saver.returncode, -signal.SIGTERM)
                     self.assertEqual(self.saver.stderr.read(), b"")
                 finally:
                     self.tearDown()
@@ -261,7 +263,7 @@ class RootWindow(unittest.TestCase):
                                     "nothing drawn at the root's top-left")
                     saver.send_signal(sig)
                     self.assertTrue(ended(saver, 1), "still running a second after " + sig.name)
-                    self.assertEqual(saver.returncode, 0)
+                    self.assertEqual(saver.returncode, -sig)
                     self.assertEqual(saver.stderr.read(), b"")
                 finally:
                     h.stop(saver)

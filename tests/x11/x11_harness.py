@@ -150,9 +150,63 @@ def temp_dir(prefix):
     return tempfile.mkdtemp(prefix="plovatky-x11-" + prefix + "-")
 
 
-def as_nobody(argv, home, display):
+def as_nobody(argv, home, display, environment=()):
+    """argv as the unprivileged user, with a clean environment and the "NAME=value" strings given."""
     return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "env", "-i",
-            "HOME=" + home, "DISPLAY=" + display, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"] + argv
+            "HOME=" + home, "DISPLAY=" + display, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"] + list(environment) + argv
+
+
+def open_to_everyone(path):
+    """The folders down to path readable by the unprivileged user (temporary folders are 0700)."""
+    while path not in ("/", ""):
+        mode = os.stat(path).st_mode & 0o777
+        os.chmod(path, mode | 0o755)
+        if path.rstrip("/") == tempfile.gettempdir():
+            break
+        path = os.path.dirname(path.rstrip("/"))
+
+
+def nobody_home(folder):
+    home = os.path.join(folder, "home")
+    os.mkdir(home, 0o700)
+    os.chown(home, NOBODY, NOBODY)
+    return home
+
+
+def running(pid):
+    """Whether pid is a live process (not gone, not a zombie waiting for its parent)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def start_time(pid):
+    """When pid started, in clock ticks since boot: with the pid, it names one process."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def kill_if_same(processes):
+    """SIGKILL to each (pid, start time) still running as that very process."""
+    for pid, started in processes:
+        if started is not None and start_time(pid) == started:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+def process_group(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[2])
+    except (OSError, IndexError, ValueError):
+        return None
 
 
 def processes_of(program):
@@ -278,3 +332,76 @@ class Daemon:
             except OSError:
                 pass
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class MateSaver:
+    """Debian's mate-screensaver (--no-daemon) run as the unprivileged user with a HOME, a session
+    bus (dbus-run-session) and MATE's settings (gsettings, in that HOME's dconf) of its own. Its
+    themes come first from data_dir. It runs only programs in its known hack folders, so the
+    session sees hack_dir at /usr/libexec/xscreensaver, in a mount namespace of its own."""
+
+    HACKS = "/usr/libexec/xscreensaver"
+
+    def __init__(self, display, prefix, data_dir, hack_dir, settings):
+        self.display = display
+        self.folder = temp_dir(prefix)
+        open_to_everyone(self.folder)
+        self.home = nobody_home(self.folder)
+        self.bus_file = os.path.join(self.home, "bus")
+        self.data_dir = data_dir
+        self.hack_dir = hack_dir
+        self.log = os.path.join(self.folder, "mate-screensaver.log")
+        script = ['printf %s "$DBUS_SESSION_BUS_ADDRESS" > "$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"']
+        for key, value in settings:
+            script.append("gsettings set org.mate.screensaver %s %s" % (key, shell_quote(value)))
+        script.append("exec mate-screensaver --no-daemon --debug")
+        self.script = os.path.join(self.folder, "session.sh")
+        with open(self.script, "w") as f:
+            f.write("\n".join(script) + "\n")
+        os.chmod(self.script, 0o644)
+        self.process = None
+        self.bus = None
+
+    def environment(self):
+        return ["XDG_DATA_DIRS=%s:/usr/share" % self.data_dir] + (
+            ["DBUS_SESSION_BUS_ADDRESS=" + self.bus] if self.bus else [])
+
+    def start(self):
+        session = as_nobody(["dbus-run-session", "--", "sh", self.script], self.home, self.display,
+                            self.environment())
+        argv = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                'mount --bind "$0" "$1" && shift && exec "$@"', self.hack_dir, self.HACKS] + session
+        log = open(self.log, "wb")
+        self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                        cwd=self.home)
+        log.close()
+        if not wait_until(lambda: os.path.exists(self.bus_file), 30, 0.1):
+            raise RuntimeError("no session bus: " + self.read_log())
+        with open(self.bus_file) as f:
+            self.bus = f.read().strip()
+        if not wait_until(lambda: self.command("--query").returncode == 0, 30, 0.2):
+            raise RuntimeError("mate-screensaver did not answer: " + self.read_log())
+
+    def command(self, *args):
+        return subprocess.run(as_nobody(["mate-screensaver-command"] + list(args), self.home, self.display,
+                                        self.environment()), capture_output=True, timeout=30)
+
+    def programs(self, path):
+        """The pids below the session running path (as the session sees it), oldest first."""
+        return sorted(p for p in descendants(self.process.pid)
+                      if p != self.process.pid and process_args(p)[:1] == [path.encode()] and running(p))
+
+    def read_log(self):
+        with open(self.log, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        if self.process is not None:
+            left = [(p, start_time(p)) for p in descendants(self.process.pid)]
+            stop(self.process)
+            kill_if_same(left)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def shell_quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"

@@ -7,14 +7,18 @@ time fixed, so that the same commit gives the same bytes.
 The time is $SOURCE_DATE_EPOCH, else the last commit's. Prints the package's path."""
 import argparse
 import gzip
+import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 PROGRAM = "usr/libexec/xscreensaver/plovatky"
 MAN = "usr/share/man/man6/plovatky.6"
+DOC = "usr/share/doc/plovatky"
+MAINTAINER = "Autoři spořiče Plovatky <plovatky@example.org>"
 DESCRIPTION = """\
 Description: coloured bubbles drifting over a black screen (XScreenSaver hack)
  Up to 32 coloured bubbles, each a thin circle with a white glint, enter one
@@ -39,11 +43,45 @@ def install(build, root):
     # Man pages go compressed, with no name or time in the gzip header.
     page = os.path.join(root, MAN)
     with open(page, "rb") as f:
-        text = f.read()
-    with open(page + ".gz", "wb") as raw:
+        gzip_file(page + ".gz", f.read())
+    os.remove(page)
+
+
+def gzip_file(path, text):
+    """path as gzip at the highest level, with no name or time in the header."""
+    with open(path, "wb") as raw:
         with gzip.GzipFile(filename="", mode="wb", fileobj=raw, mtime=0, compresslevel=9) as z:
             z.write(text)
-    os.remove(page)
+
+
+# What Debian's policy asks of every package (lintian checks it): the copyright and, for a
+# package that is its own source, its changelog, both under /usr/share/doc; a control file of
+# the files' sums; and no compiler notes left in the program.
+def write_docs(root, version, stamp):
+    doc = os.path.join(root, DOC)
+    os.makedirs(doc)
+    with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as f:
+        f.write("Plovatky, a screen saver of coloured bubbles\n\nCopyright: © 2026 Autoři spořiče Plovatky\n")
+    changelog = ("plovatky (%s) unstable; urgency=medium\n\n  * Plovatky %s.\n\n -- %s  %s\n"
+                 % (version, version, MAINTAINER, time.strftime("%a, %d %b %Y %H:%M:%S +0000", time.gmtime(stamp))))
+    gzip_file(os.path.join(doc, "changelog.gz"), changelog.encode("utf-8"))
+
+
+def remove_compiler_notes(root):
+    subprocess.run(["objcopy", "--remove-section=.comment", os.path.join(root, PROGRAM)], check=True)
+
+
+def write_md5sums(root):
+    lines = []
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d != "DEBIAN")
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                with open(path, "rb") as f:
+                    lines.append("%s  %s\n" % (hashlib.md5(f.read()).hexdigest(), os.path.relpath(path, root)))
+    with open(os.path.join(root, "DEBIAN", "md5sums"), "w") as f:
+        f.write("".join(sorted(lines, key=lambda line: line[34:])))
 
 
 def shlib_depends(root):
@@ -74,12 +112,12 @@ def write_control(root, version, arch):
         "Package: plovatky\n"
         "Version: %s\n"
         "Architecture: %s\n"
-        "Maintainer: Autoři spořiče Plovatky <plovatky@localhost>\n"
+        "Maintainer: %s\n"
         "Installed-Size: %d\n"
         "Depends: %s\n"
         "Recommends: xscreensaver\n"
         "Section: x11\n"
-        "Priority: optional\n" % (version, arch, installed_size(root), depends)) + DESCRIPTION
+        "Priority: optional\n" % (version, arch, MAINTAINER, installed_size(root), depends)) + DESCRIPTION
     with open(os.path.join(root, "DEBIAN", "control"), "w", encoding="utf-8") as f:
         f.write(control)
 
@@ -115,7 +153,10 @@ def main():
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
     install(a.build, root)
+    write_docs(root, a.version, stamp)
+    remove_compiler_notes(root)
     write_control(root, a.version, arch)
+    write_md5sums(root)
     fix_modes_and_times(root, stamp)
     deb = os.path.join(a.out, "plovatky_%s_%s.deb" % (a.version, arch))
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(stamp))
