@@ -54,8 +54,9 @@ bool IsEnter(const Run& run, std::uint32_t key) {
 
 void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
     Run& run = RunOf(data);
-    if (OutputOfSurface(run, surface) == nullptr) return;
-    ++run.focusedSurfaces;
+    Output* o = OutputOfSurface(run, surface);
+    if (o == nullptr) return;
+    o->focused = true;
     if (!run.focusEverHeld && run.options.verbose) std::fprintf(stderr, "plovatky-wayland: keyboard focus\n");
     if (!run.focusEverHeld) {
         // Keys already down when the focus first came were not pressed over the saver.
@@ -68,9 +69,8 @@ void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surfac
 }
 
 void OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
-    Run& run = RunOf(data);
-    if (OutputOfSurface(run, surface) == nullptr && surface != nullptr) return;
-    if (run.focusedSurfaces > 0) --run.focusedSurfaces;
+    // A surface already gone comes as null: its output's entry was cleared with it.
+    if (Output* o = OutputOfSurface(RunOf(data), surface)) o->focused = false;
 }
 
 void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
@@ -141,7 +141,7 @@ void ReleaseKeyboard(Run& run) {
     wl_keyboard_release(run.keyboard);
     run.keyboard = nullptr;
     // With no keyboard there is no focus to lose; a keyboard that comes back brings it anew.
-    run.focusedSurfaces = 0;
+    for (Output& o : run.outputs) o.focused = false;
     run.focusEverHeld = false;
 }
 
@@ -189,5 +189,9 @@ void CloseInput(Run& run) {
 }
 
 void CheckFocus(Run& run) {
-    if (run.focusEverHeld && run.focusedSurfaces == 0) Stop(run, "the keyboard went to another window");
+    if (!run.focusEverHeld) return;
+    for (const Output& o : run.outputs) {
+        if (o.inUse && o.focused) return;
+    }
+    Stop(run, "the keyboard went to another window");
 }

@@ -175,6 +175,11 @@ void DropOutput(Run& run, Output& o) {
         }
     }
     if (run.pointerOutput == &o) run.pointerOutput = nullptr;
+    if (o.focused) {
+        // Not another window's doing: the keyboard is asked for again on the other outputs.
+        run.focusEverHeld = false;
+        run.refocus = true;
+    }
     o = Output{};
     run.layoutChanged = true;
 }
@@ -182,6 +187,16 @@ void DropOutput(Run& run, Output& o) {
 void RemoveOutput(Run& run, std::uint32_t name) {
     for (Output& o : run.outputs) {
         if (o.inUse && o.name == name) DropOutput(run, o);
+    }
+}
+
+void AskForKeyboard(Run& run) {
+    run.refocus = false;
+    for (Output& o : run.outputs) {
+        if (!o.inUse || o.layerSurface == nullptr) continue;
+        zwlr_layer_surface_v1_set_keyboard_interactivity(o.layerSurface,
+                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        wl_surface_commit(o.surface);
     }
 }
 

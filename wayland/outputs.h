@@ -15,6 +15,9 @@ void DropOutput(Run& run, Output& o);
 // The output's surface of the run's shell, once the output is described.
 void CoverOutput(Run& run, Output& o);
 
+// The surfaces ask for the keyboard again (the one that had it went with its output).
+void AskForKeyboard(Run& run);
+
 // The compositor closed the surface: a new one in its place.
 void RenewSurface(Run& run, Output& o);
 

@@ -50,6 +50,7 @@ struct Output {
     wp_viewport* viewport = nullptr;
     std::int32_t surfaceWidth = 0, surfaceHeight = 0;  // logical, as configured
     bool configured = false;
+    bool focused = false;  // its surface has the keyboard
     std::int32_t pendingWidth = 0, pendingHeight = 0;  // a toplevel's size until its surface's configure
     bool surfaceClosed = false;                         // the compositor closed the layer surface
     bool closeRequested = false;                        // the compositor asked the toplevel to close
@@ -95,8 +96,10 @@ struct Run {
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;  // the keyboard's, to tell Enter by its symbol
     wl_pointer* pointer = nullptr;
-    int focusedSurfaces = 0;
     bool focusEverHeld = false;
+    // The surface with the keyboard went with its output: the others ask for it anew, and
+    // the focus rule waits until one has it.
+    bool refocus = false;
     bool keysHeldAtEnter[256] = {};  // keys already down when the focus came: their release ends nothing
     bool pointerSeen = false;
     double pointerStartX = 0;  // in the layout's logical pixels

@@ -111,6 +111,7 @@ bool FitWorlds(Run& run) {
         if (o.changed) run.layoutChanged = true;
         o.changed = false;
     }
+    if (run.refocus) AskForKeyboard(run);
     if (!run.layoutChanged) return false;
     run.layoutChanged = false;
     screens::ScreenLayout layout;

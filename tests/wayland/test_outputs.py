@@ -157,25 +157,41 @@ class OutputsChanging(unittest.TestCase):
     def test_an_output_removed_while_running_leaves_the_others(self):
         # sway's headless outputs cannot be unplugged: a nested sway's outputs are windows of the
         # outer one, and closing such a window unplugs it.
+        # With a keyboard on the seat, so that the surface that had it may go with its output.
         outer = h.Sway("outer", [(1600, 700, 0, 0)])
         inner = None
         program = None
+        keyboard = None
         try:
             inner = h.Sway("inner", [(700, 500, 0, 0)], nested_in=outer)
+            keyboard = h.KeyboardHolder(inner)
             second = inner.create_output()
             inner.place(second, 640, 480, 700, 0)
-            program = h.Program(inner, ["-seed", SEED])
+            program = h.Program(inner, ["-seed", SEED, "-v"])
+            self.assertTrue(program.said("keyboard focus"), program.stderr_text())
             first = inner.names[0]
             self.assertTrue(h.wait_until(lambda: self.bubble_in_corner(inner, first), 30))
-            self.assertTrue(h.wait_until(lambda: self.bubble_in_corner(inner, second), 30))
+            # (A nested output's screenshot stays black while a keyboard is on the inner seat: the
+            # program's frames on it are shown, as their callbacks say, but not in the shot.)
+            self.assertTrue(program.said("screen 1: 640x480"), program.stderr_text())
             outer.msg('[title="wlroots - %s"]' % second, "kill")
             self.assertTrue(h.wait_until(lambda: second not in inner.output_names(), 20), "the output went")
             before = inner.shot(first)
-            self.assertTrue(h.wait_until(lambda: inner.shot(first) != before, 20), "the other goes on")
+            self.assertTrue(h.wait_until(lambda: inner.shot(first) != before, 20),
+                            "the other goes on: " + "".join(program.err_lines))
             self.assertTrue(program.running(), program.stderr_text())
+            # The surface that had the keyboard may have gone with its output: the others ask for
+            # it again, and a key still ends the run.
+            self.assertTrue(h.wait_until(lambda: sum("keyboard focus" in l for l in program.err_lines) >= 2, 10),
+                            program.stderr_text())
+            h.key(inner, "Escape")
+            self.assertEqual(program.wait(10), 0)
+            self.assertIn("ends: a key was let go", program.stderr_text())
         finally:
             if program:
                 program.close()
+            if keyboard:
+                keyboard.close()
             if inner:
                 inner.close()
             outer.close()
