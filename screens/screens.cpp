@@ -27,6 +27,30 @@ ScreenArea Bounds(const ScreenLayout& layout) {
             static_cast<std::int32_t>(bottom - top)};
 }
 
+bool Inside(const ScreenArea& inner, const ScreenArea& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           std::int64_t{inner.left} + inner.width <= std::int64_t{outer.left} + outer.width &&
+           std::int64_t{inner.top} + inner.height <= std::int64_t{outer.top} + outer.height;
+}
+
+// Whether screen i shows what screen j shows: it lies within the primary, or within a screen
+// that does not lie within it in turn; of equal ones the one numbered first keeps its picture.
+bool CoveredBy(const ScreenLayout& layout, int i, int j) {
+    if (i == j || i == layout.primary || !Inside(layout.areas[i], layout.areas[j])) return false;
+    return j == layout.primary || layout.numbers[j] < layout.numbers[i] || !Inside(layout.areas[j], layout.areas[i]);
+}
+
+// The screen whose picture screen i shows, -1 when it shows its own. Lying within is
+// transitive, so the coverer found first with a picture of its own, or the primary, will do.
+int Coverer(const ScreenLayout& layout, int i) {
+    for (int j = 0; j < layout.count; ++j) {
+        if (CoveredBy(layout, i, j) && (j == layout.primary || Coverer(layout, j) < 0)) return j;
+    }
+    return -1;
+}
+
+ScreenShows OwnShows(const ScreenLayout& layout, sim::MonitorMode mode, int i);
+
 }  // namespace
 
 void NumberScreens(ScreenLayout& layout) {
@@ -65,8 +89,23 @@ ScreenArea MainWorldArea(const ScreenLayout& layout, sim::MonitorMode mode) {
 }
 
 ScreenShows ShowsOnScreen(const ScreenLayout& layout, sim::MonitorMode mode, int i) {
+    if (i < 0 || i >= layout.count) return ScreenShows{};
+    const int j = Coverer(layout, i);
+    if (j < 0) return OwnShows(layout, mode, i);
+    const ScreenShows outer = OwnShows(layout, mode, j);
     ScreenShows shows;
-    if (i < 0 || i >= layout.count) return shows;
+    shows.kind = ScreenKind::Covered;
+    shows.number = static_cast<std::uint32_t>(layout.numbers[i]);
+    shows.coveredBy = j;
+    shows.originX = outer.originX + (layout.areas[i].left - layout.areas[j].left);
+    shows.originY = outer.originY + (layout.areas[i].top - layout.areas[j].top);
+    return shows;
+}
+
+namespace {
+
+ScreenShows OwnShows(const ScreenLayout& layout, sim::MonitorMode mode, int i) {
+    ScreenShows shows;
     const ScreenArea& area = layout.areas[i];
     const ScreenArea main = MainWorldArea(layout, mode);
     shows.number = static_cast<std::uint32_t>(layout.numbers[i]);
@@ -104,5 +143,7 @@ ScreenShows ShowsOnScreen(const ScreenLayout& layout, sim::MonitorMode mode, int
     }
     return shows;
 }
+
+}  // namespace
 
 }  // namespace screens

@@ -29,6 +29,7 @@ enum class ScreenKind {
     MainWorldPart,  // shows its part of the main world, which spans every screen
     Mirror,         // shows the main world as the primary does, centred
     Black,          // shows nothing
+    Covered,        // lies within another screen: shows what that one shows at its place
 };
 
 // What one screen shows: the world, the world point at its top-left corner, and for a world of
@@ -40,6 +41,7 @@ struct ScreenShows {
     std::int32_t worldWidth = 0;  // OwnWorld and MainWorld: the world's size
     std::int32_t worldHeight = 0;
     std::uint32_t number = 0;     // the screen's number: 0 the primary
+    int coveredBy = -1;           // Covered: the index of the screen whose picture it shows
     bool operator==(const ScreenShows&) const = default;
 };
 
@@ -59,7 +61,10 @@ void NumberScreens(ScreenLayout& layout);
 // The size of the main world: the primary's, or in the spanning mode the bounds'.
 ScreenArea MainWorldArea(const ScreenLayout& layout, sim::MonitorMode mode);
 
-// What screen i (an index into areas) shows in the mode.
+// What screen i (an index into areas) shows in the mode. A screen lying wholly within the
+// primary, or within another screen not covered in turn (of two equal ones, the one numbered
+// later), shows that screen's picture at its place, as the Windows program gives it no window
+// of its own: origin is then the place in that screen's world.
 ScreenShows ShowsOnScreen(const ScreenLayout& layout, sim::MonitorMode mode, int i);
 
 }  // namespace screens

@@ -60,6 +60,7 @@ struct Output {
     std::int32_t dpi = sim::baseDpi;
     screens::ScreenShows shows;
     bool hasOwnWorld = false;
+    const struct Output* coverer = nullptr;  // a Covered output: the one whose picture it shows
     sim::World world;
     OutputFrame frame;
 

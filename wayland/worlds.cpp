@@ -144,6 +144,7 @@ bool FitWorlds(Run& run) {
                        sim::MonitorSeed(run.seed, o.shows.number));
         }
         o.hasOwnWorld = o.shows.kind == screens::ScreenKind::OwnWorld;
+        o.coverer = o.shows.kind == screens::ScreenKind::Covered ? listed[o.shows.coveredBy] : nullptr;
         FitSurfaceScale(run, o);
         if (run.options.verbose) {
             std::fprintf(stderr, "plovatky-wayland: screen %u: %dx%d at %d,%d, %d dpi, shows kind %d\n",
@@ -178,6 +179,13 @@ namespace {
 FrameSource SourceOf(const Run& run, const Output& o) {
     FrameSource s;
     s.view = {o.shows.originX, o.shows.originY, o.frame.width, o.frame.height, o.dpi};
+    if (o.shows.kind == screens::ScreenKind::Covered && o.coverer != nullptr) {
+        // What the covering output shows, from this output's place in it, at this one's scale.
+        const FrameSource outer = SourceOf(run, *o.coverer);
+        s.world = outer.world;
+        s.texts = outer.texts;
+        return s;
+    }
     switch (o.shows.kind) {
     case screens::ScreenKind::MainWorld:
     case screens::ScreenKind::Mirror:
@@ -191,6 +199,7 @@ FrameSource SourceOf(const Run& run, const Output& o) {
         s.world = &o.world;
         break;
     case screens::ScreenKind::Black:
+    case screens::ScreenKind::Covered:
         break;
     }
     return s;
@@ -222,6 +231,7 @@ void DrawOutputs(Run& run) {
 const sim::World* WorldOfScreen(const Run& run, std::int32_t k) {
     for (const Output& o : run.outputs) {
         if (!Drawable(o) || o.shows.number != static_cast<std::uint32_t>(k)) continue;
+        if (o.coverer != nullptr && o.coverer->hasOwnWorld) return &o.coverer->world;
         return o.hasOwnWorld ? &o.world : &run.mainWorld;
     }
     return nullptr;

@@ -96,6 +96,42 @@ TEST(ShowsOnScreen, SmallerMirrorShowsTheMiddle) {
               (ScreenShows{ScreenKind::Mirror, 191, 144, 0, 0, 1}));
 }
 
+struct CoveredCase {
+    const char* name;
+    std::vector<ScreenArea> areas;
+    MonitorMode mode;
+    int screen;
+    ScreenShows shows;
+};
+
+TEST(ShowsOnScreen, AScreenWithinAnotherShowsItsPicture) {
+    const CoveredCase cases[] = {
+        {"within the primary", {{0, 0, 800, 600}, {100, 50, 640, 480}}, MonitorMode::EachOwn, 1,
+         {ScreenKind::Covered, 100, 50, 0, 0, 1, 0}},
+        {"within the primary's spanning part", {{-500, 0, 500, 400}, {0, 0, 800, 600}, {10, 20, 300, 200}},
+         MonitorMode::Spanning, 2, {ScreenKind::Covered, 510, 20, 0, 0, 2, 1}},
+        {"within another screen", {{0, 0, 800, 600}, {800, 0, 1000, 700}, {900, 100, 200, 100}},
+         MonitorMode::EachOwn, 2, {ScreenKind::Covered, 100, 100, 0, 0, 2, 1}},
+        {"equal screens: the later numbered", {{0, 0, 800, 600}, {800, 0, 640, 480}, {800, 0, 640, 480}},
+         MonitorMode::EachOwn, 2, {ScreenKind::Covered, 0, 0, 0, 0, 2, 1}},
+        {"equal screens: the first keeps its own", {{0, 0, 800, 600}, {800, 0, 640, 480}, {800, 0, 640, 480}},
+         MonitorMode::EachOwn, 1, {ScreenKind::OwnWorld, 0, 0, 640, 480, 1, -1}},
+        {"within one that is itself covered", {{0, 0, 800, 600}, {10, 10, 400, 300}, {20, 20, 100, 100}},
+         MonitorMode::Same, 2, {ScreenKind::Covered, 20, 20, 0, 0, 2, 0}},
+        {"the primary within another is not covered", {{0, 0, 300, 200}, {0, 0, 800, 600}},
+         MonitorMode::EachOwn, 0, {ScreenKind::MainWorld, 0, 0, 300, 200, 0, -1}},
+        {"a screen around the primary is its own", {{0, 0, 300, 200}, {0, 0, 800, 600}},
+         MonitorMode::EachOwn, 1, {ScreenKind::OwnWorld, 0, 0, 800, 600, 1, -1}},
+    };
+    for (const CoveredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenLayout layout;
+        for (const ScreenArea& a : c.areas) layout.areas[layout.count++] = a;
+        screens::NumberScreens(layout);
+        EXPECT_EQ(screens::ShowsOnScreen(layout, c.mode, c.screen), c.shows);
+    }
+}
+
 TEST(ShowsOnScreen, OutsideTheLayoutIsBlack) {
     const ScreenLayout layout = Layout({{0, 0, 800, 600}});
     EXPECT_EQ(screens::ShowsOnScreen(layout, MonitorMode::EachOwn, 1).kind, ScreenKind::Black);

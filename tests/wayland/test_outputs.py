@@ -10,7 +10,7 @@ SEED = 20240611
 
 
 class OneAndTwoOutputs(unittest.TestCase):
-    def check_frozen(self, compositor, args, expected, ticks, in_corner=False):
+    def check_frozen(self, compositor, args, expected, ticks, in_corner=False, lit=False):
         """Runs the program frozen after ticks; expected: output name -> (trace arguments, origin) or
         None for black. The program's own line is the primary's world."""
         program = h.Program(compositor, ["-seed", SEED, "-freeze-after", ticks] + args)
@@ -27,6 +27,8 @@ class OneAndTwoOutputs(unittest.TestCase):
                 world = h.world_line(*trace_args, "--seed", SEED, "--ticks", ticks)
                 faults = h.picture_faults(shot, world, origin)
                 self.assertEqual(faults, [], name)
+                if lit:
+                    self.assertNotEqual(h.lit_pixels(shot), [], name + " shows bubbles")
                 if in_corner:
                     lit = h.lit_pixels(shot)
                     self.assertTrue(lit and max(x for x, _ in lit) < 60 and max(y for _, y in lit) < 60,
@@ -71,6 +73,22 @@ class OneAndTwoOutputs(unittest.TestCase):
             for name, mode, expected in cases:
                 with self.subTest(case=name):
                     self.check_frozen(sway, ["-monitors", mode], expected, ticks)
+        finally:
+            sway.close()
+
+
+    def test_an_output_within_the_primary_shows_its_part(self):
+        # As the Windows program gives a monitor within the primary no window of its own: the
+        # output shows the primary's picture at its place, in every mode. (sway shows the
+        # primary's overlay surface over an output within it anyway, so this checks the picture
+        # there, not which surface gave it; tests/screens/ checks the rule.)
+        sway = h.Sway("within", [(800, 600, 0, 0), (320, 240, 20, 10)])
+        try:
+            for mode in (0, 1):
+                with self.subTest(mode=mode):
+                    self.check_frozen(sway, ["-monitors", mode],
+                                      {"HEADLESS-1": (["--width", 800, "--height", 600], (0, 0)),
+                                       "HEADLESS-2": (["--width", 800, "--height", 600], (20, 10))}, 100, lit=True)
         finally:
             sway.close()
 
