@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "render/pixel_box.h"
+#include "picture/pixel_box.h"
 
 namespace {
 

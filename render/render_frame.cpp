@@ -2,9 +2,8 @@
 // only what changed since the frame last drawn, so that the window ends up the same.
 #include "render/render_frame.h"
 
-#include <cstring>
-
-#include "render/bubble_drawing.h"
+#include "picture/changed_area.h"
+#include "picture/frame_record.h"
 #include "render/display_scale.h"
 #include "render/surface.h"
 #include "render/text_overlays.h"
@@ -13,55 +12,31 @@
 
 namespace {
 
-// Drawing less than this share of the frame's pixels goes by the changed boxes; a busier
-// frame is drawn whole, which costs no more.
-constexpr std::int64_t changedShareDenominator = 2;
-
-// A copy to the window costs Wine about as much as copying this many more pixels: two
-// boxes go as one when the box around both is at most that much larger than they are.
-// Measured in the whole process's CPU: every pixel sent to the window costs about a
-// nanosecond, so gathering boxes generously (16384) sent nearly three times the changed
-// pixels and cost more than the calls it saved.
-constexpr std::int64_t copyCallPixels = 2048;
-
+// The next frame's record, for the part of the world the surface views at its scale.
 void Describe(Surface& s, const sim::World& w) {
-    FrameRecord& f = s.next;
-    f.captionOn = s.textsShown && w.captionOn == 1;
-    f.overlayOn = s.textsShown && w.testOverlayOn == 1;
+    const GlintSize glint = s.glintDC != nullptr ? s.glintSize : GlintSize{};
+    RecordFrame(s.next, w, FrameView{s.originX, s.originY, s.frameWidth, s.frameHeight, s.dpi}, glint, s.textsShown);
     // The texts are laid out in the window's client area; a rectangle that cannot be had
     // (no window) stays empty, as the texts' own does.
-    f.captionLayout = RECT{};
-    f.overlayLayout = RECT{};
-    f.overlayText[0] = '\0';
-    if (f.captionOn) GetClientRect(s.window, &f.captionLayout);
-    if (f.overlayOn) {
-        GetClientRect(s.window, &f.overlayLayout);
-        FormatTestOverlay(w, f.overlayText, sizeof f.overlayText);
+    if (s.next.captionOn || s.next.overlayOn) {
+        RECT client{};
+        GetClientRect(s.window, &client);
+        s.next.textArea = PixelBox{client.left, client.top, client.right, client.bottom};
     }
-    f.captionBox = PixelBox{};
-    f.overlayBox = PixelBox{};
-    const int drawn = sim::DrawnSlotCount(w);
-    const GlintSize glint = s.glintDC != nullptr ? s.glintSize : GlintSize{};
-    const FrameView view{s.originX, s.originY, s.frameWidth, s.frameHeight, s.dpi};
-    for (int k = 0; k < sim::slotCount; ++k) {
-        f.bubbles[k] = k < drawn ? DescribeBubble(w.bubbles[k], w, glint, view) : BubbleDrawing{};
-    }
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 enum class Text { Caption, Overlay };
 
 void DrawFrameText(Surface& s, Text text) {
+    const PixelBox& area = s.next.textArea;
+    const RECT layout{area.left, area.top, area.right, area.bottom};
     if (text == Text::Caption) {
         EnsureCaptionFont(s);
-        DrawCaption(s.memoryDC, s.next.captionLayout, s.captionFont);
+        DrawCaption(s.memoryDC, layout, s.captionFont);
     } else {
         EnsureOverlayFont(s);
         // Formatted and laid out once a frame, in Describe.
-        DrawTestOverlayText(s.memoryDC, s.next.overlayText, s.next.overlayLayout, s.overlayFont);
+        DrawTestOverlayText(s.memoryDC, s.next.overlayText, layout, s.overlayFont);
     }
 }
 
@@ -121,111 +96,23 @@ void DrawWholeFrame(Surface& s) {
     s.changedBoxCount = 0;
 }
 
-// A box joins the changed area; returns the pixels it adds.
-std::int64_t AddChanged(Surface& s, const PixelBox& b) {
-    if (b.Empty()) return 0;
-    s.areaBoxes[s.areaBoxCount++] = b;
-    return b.Area();
-}
-
-bool Meet(const PixelBox& a, const PixelBox& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// Tested box against box: a GDI region costs Wine a call per box to build and per test.
-bool Touches(const Surface& s, const PixelBox& b) {
-    if (b.Empty()) return false;
-    for (int i = 0; i < s.areaBoxCount; ++i) {
-        if (Meet(s.areaBoxes[i], b)) return true;
-    }
-    return false;
-}
-
 // The memory DC clipped to the changed area as it stands, as a region made only now: most
 // frames clip nothing.
 void ClipToArea(Surface& s) {
     SetRectRgn(s.changedArea, 0, 0, 0, 0);
-    for (int i = 0; i < s.areaBoxCount; ++i) {
-        const PixelBox& b = s.areaBoxes[i];
+    for (int i = 0; i < s.area.count; ++i) {
+        const PixelBox& b = s.area.boxes[i];
         SetRectRgn(s.boxArea, b.left, b.top, b.right, b.bottom);
         CombineRgn(s.changedArea, s.changedArea, s.boxArea, RGN_OR);
     }
     SelectClipRgn(s.memoryDC, s.changedArea);
 }
 
-// The changed area in fewer boxes for the copies to the window: a box joins one already
-// gathered when the box around both is not much larger. Copying more of the kept frame than
-// changed shows the same pixels.
-void GatherCopyBoxes(Surface& s) {
-    int count = 0;
-    for (int i = 0; i < s.areaBoxCount; ++i) {
-        PixelBox b = s.areaBoxes[i];
-        // A joined box may now reach others gathered before: look again until none joins.
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (int j = 0; j < count; ++j) {
-                const PixelBox both = Union(b, s.changedBoxes[j]);
-                if (both.Area() - b.Area() - s.changedBoxes[j].Area() <= copyCallPixels) {
-                    b = both;
-                    s.changedBoxes[j] = s.changedBoxes[--count];
-                    joined = true;
-                    break;
-                }
-            }
-        }
-        s.changedBoxes[count++] = b;
-    }
-    s.changedBoxCount = count;
-}
-
-// The caption is the same as on the shown frame; a changed one makes the whole frame simpler.
-bool CaptionKept(Surface& s) {
-    FrameRecord& next = s.next;
-    const FrameRecord& shown = s.shown;
-    if (next.captionOn != shown.captionOn || !SameRect(next.captionLayout, shown.captionLayout)) return false;
-    next.captionBox = shown.captionBox;
-    return true;
-}
-
-bool OverlayChanged(const FrameRecord& next, const FrameRecord& shown) {
-    return next.overlayOn != shown.overlayOn || !SameRect(next.overlayLayout, shown.overlayLayout) ||
-           std::strcmp(next.overlayText, shown.overlayText) != 0;
-}
-
-// Gather: the boxes where the shown frame drew what differs now and where the next frame
-// draws it, into areaBoxes; returns how many pixels they hold.
-std::int64_t GatherChangedArea(Surface& s, bool overlayChanged) {
-    FrameRecord& next = s.next;
-    const FrameRecord& shown = s.shown;
-    s.areaBoxCount = 0;
-    std::int64_t pixels = 0;
-    if (overlayChanged) {
-        pixels += AddChanged(s, shown.overlayBox);
-    } else {
-        next.overlayBox = shown.overlayBox;
-    }
-    for (int k = 0; k < sim::slotCount; ++k) {
-        s.bubbleChanged[k] = !(next.bubbles[k] == shown.bubbles[k]);
-        if (!s.bubbleChanged[k]) continue;
-        // A bubble that moved a step: one box around both places is fewer boxes to test.
-        const PixelBox& was = shown.bubbles[k].box;
-        const PixelBox& is = next.bubbles[k].box;
-        const PixelBox both = Union(was, is);
-        if (both.Area() <= was.Area() + is.Area()) {
-            pixels += AddChanged(s, both);
-        } else {
-            pixels += AddChanged(s, was);
-            pixels += AddChanged(s, is);
-        }
-    }
-    return pixels;
-}
-
 // Erase: box by box and unclipped: the boxes make up the area, and clipping to a region of
 // many boxes costs Wine more than the drawing.
 void EraseChangedArea(const Surface& s) {
-    for (int i = 0; i < s.areaBoxCount; ++i) {
-        const PixelBox& b = s.areaBoxes[i];
+    for (int i = 0; i < s.area.count; ++i) {
+        const PixelBox& b = s.area.boxes[i];
         PatBlt(s.memoryDC, b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
     }
 }
@@ -255,22 +142,22 @@ void Unclip(const Surface& s, ClipState& clip) {
 
 // Texts: the caption where the area reaches it, then the overlay: a new text is drawn whole,
 // one that stayed only where the area reaches it.
-void RedrawTexts(Surface& s, bool overlayChanged, ClipState& clip) {
+void RedrawTexts(Surface& s, ClipState& clip) {
     FrameRecord& next = s.next;
-    if (next.captionOn && Touches(s, next.captionBox)) {
+    if (next.captionOn && TouchesChangedArea(s.area, next.captionBox)) {
         ClipToChangedArea(s, clip);
         DrawFrameText(s, Text::Caption);
     }
     if (!next.overlayOn) return;
-    if (overlayChanged) {
+    if (s.area.overlayChanged) {
         // Where the new text lands is known only once it is drawn: unclipped it lies over the
         // black field or the caption beneath it, as in the whole frame, and the bubbles it
         // reaches join the area to be drawn over it again, so the area's region is made anew.
         Unclip(s, clip);
         clip.regionMade = false;
         next.overlayBox = DrawAndMeasure(s, Text::Overlay);
-        AddChanged(s, next.overlayBox);
-    } else if (Touches(s, next.overlayBox)) {
+        AddChangedBox(s.area, next.overlayBox);
+    } else if (TouchesChangedArea(s.area, next.overlayBox)) {
         ClipToChangedArea(s, clip);
         DrawFrameText(s, Text::Overlay);
     }
@@ -282,10 +169,10 @@ void RedrawTexts(Surface& s, bool overlayChanged, ClipState& clip) {
 void RedrawBubbles(Surface& s, ClipState& clip) {
     for (int k = 0; k < sim::slotCount; ++k) {
         const BubbleDrawing& d = s.next.bubbles[k];
-        if (s.bubbleChanged[k]) {
+        if (s.area.bubbleChanged[k]) {
             Unclip(s, clip);
             DrawBubble(s, d);
-        } else if (Touches(s, d.box)) {
+        } else if (TouchesChangedArea(s.area, d.box)) {
             ClipToChangedArea(s, clip);
             DrawBubble(s, d);
         }
@@ -295,7 +182,7 @@ void RedrawBubbles(Surface& s, ClipState& clip) {
 
 // Send: few boxes, as every copy to the window costs Wine far more than its pixels do.
 void SendChangedArea(Surface& s) {
-    GatherCopyBoxes(s);
+    s.changedBoxCount = GatherCopyBoxes(s.area, s.changedBoxes);
     for (int i = 0; i < s.changedBoxCount; ++i) {
         const PixelBox& b = s.changedBoxes[i];
         BitBlt(s.windowDC, b.left, b.top, b.right - b.left, b.bottom - b.top, s.memoryDC, b.left, b.top, SRCCOPY);
@@ -306,18 +193,16 @@ void SendChangedArea(Surface& s) {
 // frame's order, and copies that area to the window. Declines (false, nothing touched) when
 // the whole frame is simpler: the caption changed, or too much changed.
 bool DrawChangedPart(Surface& s) {
-    if (s.changedArea == nullptr || s.boxArea == nullptr || !CaptionKept(s)) return false;
-    const bool overlayChanged = OverlayChanged(s.next, s.shown);
-    const std::int64_t pixels = GatherChangedArea(s, overlayChanged);
-    if (pixels * changedShareDenominator > std::int64_t{s.frameWidth} * s.frameHeight) return false;
+    if (s.changedArea == nullptr || s.boxArea == nullptr) return false;
+    if (!GatherChangedArea(s.area, s.shown, s.next, s.frameWidth, s.frameHeight)) return false;
     s.lastFrameWhole = false;
-    if (pixels == 0 && !overlayChanged) {  // the frame on the window is this one
+    if (NothingChanged(s.area)) {  // the frame on the window is this one
         s.changedBoxCount = 0;
         return true;
     }
     EraseChangedArea(s);
     ClipState clip;
-    RedrawTexts(s, overlayChanged, clip);
+    RedrawTexts(s, clip);
     RedrawBubbles(s, clip);
     SendChangedArea(s);
     return true;

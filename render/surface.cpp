@@ -5,7 +5,7 @@
 #include "render/display_scale.h"
 #include "render/gdi_seam.h"
 #include "render/shell_handles.h"
-#include "render/text_overlays.h"
+#include "render/text_fonts.h"
 #include "res/resource.h"
 
 namespace {

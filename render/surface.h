@@ -7,26 +7,12 @@
 
 #include <cstdint>
 
-#include "render/bubble_drawing.h"
+#include "picture/bubble_drawing.h"
+#include "picture/changed_area.h"
+#include "picture/frame_record.h"
+#include "picture/pixel_box.h"
 #include "render/display_scale.h"
-#include "render/pixel_box.h"
-#include "render/text_overlays.h"
 #include "sim/world.h"
-
-// Everything that decides a frame's pixels, element by element in drawing order.
-struct FrameRecord {
-    bool captionOn = false;
-    RECT captionLayout{};
-    PixelBox captionBox;
-    bool overlayOn = false;
-    RECT overlayLayout{};
-    char overlayText[overlayTextSize] = {};
-    PixelBox overlayBox;
-    BubbleDrawing bubbles[sim::slotCount];
-};
-
-// The boxes of one frame's changed area, as the window received them.
-constexpr int changedBoxesMax = 2 * sim::slotCount + 2;
 
 struct Surface {
     HWND window = nullptr;
@@ -50,7 +36,9 @@ struct Surface {
     HBITMAP frameBitmap = nullptr;  // selected in memoryDC, with the DC pen, while it exists
     HGDIOBJ frameDCBitmap = nullptr;  // what frameBitmap displaced there
     HGDIOBJ frameDCPen = nullptr;     // what the DC pen displaced there
-    std::int32_t frameWidth = 0;  // size frameBitmap was made for
+    // The frame: the part of the world the window shows, in the window's pixels from its
+    // top-left corner (a preview's window may be larger); the size frameBitmap was made for.
+    std::int32_t frameWidth = 0;
     std::int32_t frameHeight = 0;
     HBITMAP glintBitmap = nullptr;
     HDC glintDC = nullptr;            // holds glintBitmap selected, the source of every stamp
@@ -73,11 +61,9 @@ struct Surface {
     bool lastFrameWhole = false;
     PixelBox changedBoxes[changedBoxesMax];
     int changedBoxCount = 0;
-    bool bubbleChanged[sim::slotCount] = {};
     // This frame's changed area exactly: the boxes erased and the box of a new overlay text.
     // changedBoxes covers it in fewer, larger boxes.
-    PixelBox areaBoxes[changedBoxesMax];
-    int areaBoxCount = 0;
+    ChangedArea area;
 };
 
 // Takes the window's DC and makes the memory DC; the frame objects come with the first frame.

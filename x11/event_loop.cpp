@@ -33,13 +33,14 @@ void CountFrame(FrameRate& rate, std::uint32_t now) {
 // One event; false when it ends the run.
 bool HandleEvent(const XEvent& e, X11Run& run) {
     Target& t = run.target;
-    Frame& f = run.frame;
+    XFrame& f = run.frame;
     switch (e.type) {
     case Expose:
         RepaintFrame(f, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
         return true;
     case ConfigureNotify:
-        if (e.xconfigure.window == t.window && (e.xconfigure.width != f.width || e.xconfigure.height != f.height)) {
+        if (e.xconfigure.window == t.window &&
+            (e.xconfigure.width != f.windowWidth || e.xconfigure.height != f.windowHeight)) {
             FollowWindowSize(run.world, ChoiceOf(run.options), e.xconfigure.width, e.xconfigure.height);
             LayOutFrame(f, e.xconfigure.width, e.xconfigure.height);
         }
@@ -95,7 +96,7 @@ int RunX11Saver(X11Run& run) {
         if (unpaced || wait <= 0) {
             if (unpaced && tick == o.traceTicks) break;
             TickRunWorld(r);
-            RenderFrame(run.frame, r.world, o.fps ? rate.text : nullptr);
+            RenderXFrame(run.frame, r.world, o.fps ? rate.text : nullptr);
             CountFrame(rate, now);
             if (!Observe(run, ++tick)) break;
             // A late tick is not made up for by a burst: the clock goes on from now.

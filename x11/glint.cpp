@@ -1,9 +1,7 @@
-// The glint's pixmap, drawn once from the art's rows.
+// The glint's pixmap, drawn once from the art's rows: 'X' white, every other pixel black.
 #include "x11/glint.h"
 
-const char* const glintRows[glintArtHeight] = {
-#include "glint_rows.inc"
-};
+#include "picture/glint_art.h"
 
 Pixmap MakeGlintPixmap(Display* d, Drawable like, int depth, const PixelFormat& f) {
     const Pixmap p = XCreatePixmap(d, like, glintArtWidth, glintArtHeight, static_cast<unsigned>(depth));
@@ -12,8 +10,8 @@ Pixmap MakeGlintPixmap(Display* d, Drawable like, int depth, const PixelFormat& 
     XFillRectangle(d, p, gc, 0, 0, glintArtWidth, glintArtHeight);
     XSetForeground(d, gc, PixelOf(f, 0xFFFFFF));
     for (int y = 0; y < glintArtHeight; ++y) {
-        for (int x = 0; x < glintArtWidth && glintRows[y][x] != '\0'; ++x) {
-            if (glintRows[y][x] == 'X') XDrawPoint(d, p, gc, x, y);
+        for (int x = 0; x < glintArtWidth; ++x) {
+            if (glintArtRows[y][x] == 'X') XDrawPoint(d, p, gc, x, y);
         }
     }
     XFreeGC(d, gc);

@@ -1,4 +1,4 @@
-// Text layout and drawing with Xft; the layer is redrawn only when a text changes.
+// Text layout and drawing with Xft, in the fonts fontconfig finds for Czech.
 #include "x11/texts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -6,14 +6,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture/texts.h"
+
 namespace {
 
 // Every letter of Czech, so that fontconfig picks a face that can show them all.
 constexpr char czechLetters[] = "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ";
-constexpr char captionPattern[] = "DejaVu Sans:pixelsize=11";  // the GUI font's size
-constexpr char overlayPattern[] = "DejaVu Sans:bold:pixelsize=13";  // the system font's
+constexpr char captionPattern[] = "DejaVu Sans:pixelsize=%d";
+constexpr char overlayPattern[] = "DejaVu Sans:bold:pixelsize=%d";
+constexpr int captionLength = sizeof captionText / sizeof captionText[0] - 1;
 
-XftFont* OpenCzechFont(Display* d, const char* pattern) {
+XftFont* OpenCzechFont(Display* d, const char* format, int pixelSize) {
+    char pattern[64];
+    std::snprintf(pattern, sizeof pattern, format, pixelSize);
     FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (p == nullptr) return nullptr;
     FcCharSet* letters = FcCharSetCreate();
@@ -36,9 +41,9 @@ XftFont* OpenCzechFont(Display* d, const char* pattern) {
     return XftFontOpenPattern(d, match);  // the font owns the match from here
 }
 
-bool Colour(Texts& t, unsigned short red, unsigned short green, unsigned short blue, XftColor& out) {
-    XRenderColor c{static_cast<unsigned short>(red * 257), static_cast<unsigned short>(green * 257),
-                   static_cast<unsigned short>(blue * 257), 0xFFFF};
+bool Colour(Texts& t, sim::COLORREF colour, XftColor& out) {
+    const auto channel = [colour](int shift) { return static_cast<unsigned short>(((colour >> shift) & 0xFF) * 257); };
+    XRenderColor c{channel(0), channel(8), channel(16), 0xFFFF};
     return XftColorAllocValue(t.display, t.visual, t.colormap, &c, &out) != 0;
 }
 
@@ -48,21 +53,10 @@ int TextWidth(Texts& t, XftFont* f, const char* s, int n) {
     return g.xOff;
 }
 
-// The caption: one line, centred, resting on the window's bottom edge.
-XRectangle DrawCaptionText(Texts& t) {
-    const int n = static_cast<int>(std::strlen(captionText));
-    const int width = TextWidth(t, t.captionFont, captionText, n);
-    const int lineHeight = t.captionFont->ascent + t.captionFont->descent;
-    const int x = (t.width - width) / 2;
-    const int top = t.height - lineHeight;
-    XftDrawStringUtf8(t.draw, &t.captionColour, t.captionFont, x, top + t.captionFont->ascent,
-                      reinterpret_cast<const FcChar8*>(captionText), n);
-    return {static_cast<short>(x), static_cast<short>(top), static_cast<unsigned short>(width + 2),
-            static_cast<unsigned short>(lineHeight)};
-}
-
-// Lines separated by line feeds from the top-left corner; the box holds them all.
-XRectangle DrawLines(Texts& t, XftFont* f, const XftColor& colour, const char* text, int x, int top) {
+// Lines separated by line feeds from (x, top) down; the box holds them all.
+PixelBox DrawLines(Texts& t, const XftColor& colour, const char* text, int x, int top, int frameWidth,
+                   int frameHeight) {
+    XftFont* f = t.overlayFont;
     const int lineHeight = f->ascent + f->descent;
     int widest = 0;
     int y = top;
@@ -75,54 +69,21 @@ XRectangle DrawLines(Texts& t, XftFont* f, const XftColor& colour, const char* t
         y += lineHeight;
         line = end != nullptr ? end + 1 : line + n;
     }
-    return {static_cast<short>(x), static_cast<short>(top), static_cast<unsigned short>(widest + 2),
-            static_cast<unsigned short>(y - top)};
-}
-
-void DrawAll(Texts& t) {
-    for (XRectangle& b : t.boxes) b = {};
-    if (t.captionOn) t.boxes[0] = DrawCaptionText(t);
-    if (t.overlay[0] != '\0') t.boxes[1] = DrawLines(t, t.overlayFont, t.overlayColour, t.overlay, 0, 0);
-    if (t.fps[0] != '\0') {
-        const int lineHeight = t.overlayFont->ascent + t.overlayFont->descent;
-        t.boxes[2] = DrawLines(t, t.overlayFont, t.fpsColour, t.fps, 2, t.height - lineHeight - 2);
-    }
+    return ClipToFrame(x, top, std::int64_t{x} + widest + 2, y, frameWidth, frameHeight);
 }
 
 }  // namespace
-
-int FormatTestOverlay(const sim::World& w, char* out, std::size_t size) {
-    const auto& b = w.bubbles;
-    return std::snprintf(
-        out, size,
-        "Test:\n%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n"
-        "%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:%.2d:\n%.3d:%.5d:",
-        b[0].lastOverlap, b[1].lastOverlap, b[2].lastOverlap, b[3].lastOverlap, b[4].lastOverlap, b[5].lastOverlap,
-        b[6].lastOverlap, b[7].lastOverlap, b[8].lastOverlap, b[9].lastOverlap, b[10].lastOverlap,
-        b[11].lastOverlap, b[12].lastOverlap, b[13].lastOverlap, b[14].lastOverlap, b[15].lastOverlap,
-        b[16].lastOverlap, b[17].lastOverlap, b[18].lastOverlap, b[19].lastOverlap, b[20].lastOverlap,
-        b[21].lastOverlap, b[22].lastOverlap, b[23].lastOverlap, b[24].lastOverlap, b[25].lastOverlap,
-        b[26].lastOverlap, b[27].lastOverlap, b[28].lastOverlap, b[29].lastOverlap, b[30].lastOverlap,
-        b[31].lastOverlap, w.stuckCount, static_cast<int>(w.elapsedMinutes));
-}
-
-bool TextsShown(const Texts& t) {
-    for (const XRectangle& b : t.boxes) {
-        if (b.width != 0) return true;
-    }
-    return false;
-}
 
 bool OpenTexts(Texts& t, Display* d, Visual* visual, Colormap colormap) {
     t.display = d;
     t.visual = visual;
     t.colormap = colormap;
-    t.captionFont = OpenCzechFont(d, captionPattern);
-    t.overlayFont = OpenCzechFont(d, overlayPattern);
+    t.captionFont = OpenCzechFont(d, captionPattern, captionPixelSize);
+    t.overlayFont = OpenCzechFont(d, overlayPattern, overlayPixelSize);
     if (t.captionFont == nullptr || t.overlayFont == nullptr) return false;
-    // Pale yellow for the caption, grey for the counters, as on Windows; the rate in grey too.
-    return Colour(t, 255, 255, 160, t.captionColour) && Colour(t, 160, 160, 160, t.overlayColour) &&
-           Colour(t, 160, 160, 160, t.fpsColour);
+    // The rate in the counters' grey.
+    return Colour(t, captionColour, t.captionColour) && Colour(t, overlayColour, t.overlayColour) &&
+           Colour(t, overlayColour, t.fpsColour);
 }
 
 void CloseTexts(Texts& t) {
@@ -133,34 +94,38 @@ void CloseTexts(Texts& t) {
     t.captionFont = t.overlayFont = nullptr;
 }
 
-void AttachTextLayer(Texts& t, Pixmap layer, int width, int height) {
+void AttachTextLayer(Texts& t, Pixmap layer) {
     if (t.draw != nullptr) XftDrawDestroy(t.draw);
     t.draw = XftDrawCreate(t.display, layer, t.visual, t.colormap);
-    t.width = width;
-    t.height = height;
-    DrawAll(t);
 }
 
-int UpdateTexts(Texts& t, Pixmap layer, GC blackGc, const sim::World& w, const char* fps, XRectangle* changed) {
-    char overlay[overlayTextSize] = "";
-    if (w.testOverlayOn == 1) FormatTestOverlay(w, overlay, sizeof overlay);
-    const bool captionOn = w.captionOn == 1;
+// One line, centred, resting on the area's bottom edge.
+PixelBox DrawCaptionText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight) {
+    XftFont* f = t.captionFont;
+    const auto* text = reinterpret_cast<const FcChar16*>(captionText);
+    XGlyphInfo g;
+    XftTextExtents16(t.display, f, text, captionLength, &g);
+    const int lineHeight = f->ascent + f->descent;
+    const int x = area.left + (area.right - area.left - g.xOff) / 2;
+    const int top = area.bottom - lineHeight;
+    XftDrawString16(t.draw, &t.captionColour, f, x, top + f->ascent, text, captionLength);
+    return ClipToFrame(x, top, std::int64_t{x} + g.xOff + 2, area.bottom, frameWidth, frameHeight);
+}
+
+// From the area's top-left corner.
+PixelBox DrawOverlayText(Texts& t, const char* text, const PixelBox& area, int frameWidth, int frameHeight) {
+    return DrawLines(t, t.overlayColour, text, area.left, area.top, frameWidth, frameHeight);
+}
+
+// Near the area's bottom-left corner.
+PixelBox DrawFpsText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight) {
+    const int lineHeight = t.overlayFont->ascent + t.overlayFont->descent;
+    return DrawLines(t, t.fpsColour, t.fps, area.left + 2, area.bottom - lineHeight - 2, frameWidth, frameHeight);
+}
+
+bool TakeFpsText(Texts& t, const char* fps) {
     const char* rate = fps != nullptr ? fps : "";
-    if (captionOn == t.captionOn && std::strcmp(overlay, t.overlay) == 0 && std::strcmp(rate, t.fps) == 0) {
-        return 0;
-    }
-    int n = 0;
-    for (const XRectangle& b : t.boxes) {
-        if (b.width == 0) continue;
-        XFillRectangle(t.display, layer, blackGc, b.x, b.y, b.width, b.height);
-        changed[n++] = b;
-    }
-    t.captionOn = captionOn;
-    std::memcpy(t.overlay, overlay, sizeof overlay);
+    if (std::strcmp(rate, t.fps) == 0) return false;
     std::snprintf(t.fps, sizeof t.fps, "%s", rate);
-    DrawAll(t);
-    for (const XRectangle& b : t.boxes) {
-        if (b.width != 0) changed[n++] = b;
-    }
-    return n;
+    return true;
 }

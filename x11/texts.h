@@ -1,5 +1,6 @@
-// The texts over the black field: the preview's caption, the test overlay and the frame
-// rate, drawn with Xft into a layer that holds nothing else (black with the texts on it).
+// The texts over the black field, drawn with Xft into a layer that holds nothing else (black
+// with the texts on it): the preview's caption and the test overlay as the frame's record has
+// them, and the frame rate, this program's own line at the bottom left.
 #pragma once
 
 #include <X11/Xft/Xft.h>
@@ -7,14 +8,9 @@
 
 #include <cstddef>
 
-#include "sim/world.h"
+#include "picture/pixel_box.h"
 
-inline constexpr char captionText[] = "Spořič - plovatky";
-// Room for the overlay text; the longest it can be, whatever the counters hold, is 417
-// characters with the terminator.
-inline constexpr std::size_t overlayTextSize = 800;
 inline constexpr std::size_t fpsTextSize = 32;
-constexpr int textBoxCount = 3;  // caption, overlay, frame rate
 
 struct Texts {
     Display* display = nullptr;
@@ -24,12 +20,10 @@ struct Texts {
     XftColor captionColour{}, overlayColour{}, fpsColour{};
     Visual* visual = nullptr;
     Colormap colormap = 0;
-    int width = 0, height = 0;  // the window's size, in which the texts are laid out
-    // What the layer shows now, and where.
-    bool captionOn = false;
-    char overlay[overlayTextSize] = {};
+    // The frame rate of the frame last drawn (empty when it is not shown), and the frame pixels
+    // it set there.
     char fps[fpsTextSize] = {};
-    XRectangle boxes[textBoxCount] = {};
+    PixelBox fpsBox;
 };
 
 // Fonts and colours for the run; fonts chosen by fontconfig among those that hold every
@@ -37,16 +31,15 @@ struct Texts {
 bool OpenTexts(Texts& t, Display* d, Visual* visual, Colormap colormap);
 void CloseTexts(Texts& t);
 
-// A new layer (after the window took another size): the texts are drawn onto it afresh.
-void AttachTextLayer(Texts& t, Pixmap layer, int width, int height);
+// The layer the texts are drawn into from now on (after the window took another size).
+void AttachTextLayer(Texts& t, Pixmap layer);
 
-// Brings the layer to the texts of this frame. When they changed, the boxes that changed
-// (where texts were and where they are now) go into changed, at most 2 * textBoxCount;
-// returns how many. fps is null when the frame rate is not shown.
-int UpdateTexts(Texts& t, Pixmap layer, GC blackGc, const sim::World& w, const char* fps, XRectangle* changed);
+// Each draws its text laid out in area (the window's) and returns the box of the frame pixels
+// it set: the frame is the top-left frameWidth x frameHeight of the layer.
+PixelBox DrawCaptionText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight);
+PixelBox DrawOverlayText(Texts& t, const char* text, const PixelBox& area, int frameWidth, int frameHeight);
+PixelBox DrawFpsText(Texts& t, const PixelBox& area, int frameWidth, int frameHeight);
 
-// Whether the layer holds any text, or is all black.
-bool TextsShown(const Texts& t);
-
-// The test overlay's four lines, as the Windows program formats them.
-int FormatTestOverlay(const sim::World& w, char* out, std::size_t size);
+// Takes the frame rate of the next frame (null: not shown); true when it differs from the
+// one shown.
+bool TakeFpsText(Texts& t, const char* fps);

@@ -19,7 +19,7 @@ struct TickObserver {
 struct X11Run {
     Options options;
     Target target;
-    Frame frame;
+    XFrame frame;
     RunWorld world;
     TickObserver observer;
 };

@@ -3,6 +3,7 @@
 
 #include "render/gdi_seam.h"
 #include "render/shell_handles.h"
+#include "render/text_fonts.h"
 #include "render/text_overlays.h"
 #include "res/resource.h"
 #include "sim/world.h"

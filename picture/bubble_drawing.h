@@ -4,14 +4,18 @@
 
 #include <cstdint>
 
-#include "render/pixel_box.h"
+#include "picture/pixel_box.h"
 #include "sim/world.h"
 
 struct BubbleDrawing {
     bool outline = false;  // the outline can put a pixel into the frame
+    // The rectangle whose inscribed ellipse the outline follows, as the world has it: a
+    // negative diameter puts right left of left.
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     sim::COLORREF colour = 0;
     bool glint = false;  // the glint is stamped and can reach the frame
+    // Where the top-left glintWidth x glintHeight pixels of the glint's image (its art
+    // enlarged by the whole factor of the scale) go.
     std::int32_t glintX = 0, glintY = 0, glintWidth = 0, glintHeight = 0;
     PixelBox box;  // every frame pixel the bubble can set; empty when it sets none
 

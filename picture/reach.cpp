@@ -2,21 +2,21 @@
 // its ellipse give or take the rasteriser's choice of pixels, so a small slack keeps the
 // test on the safe side; only outlines far outside, or frames wholly inside a huge
 // circle, are left out.
-#include "render/reach.h"
+#include "picture/reach.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "sim/world.h"
+#include "picture/glint_art.h"
 
 namespace {
 
 // Farther than any pixel GDI picks for a one-pixel outline lies from the true ellipse.
 constexpr double outlineSlack = 2.0;
 
-// The larger side of the glint bitmap.
-constexpr std::int64_t glintBitmapSide = std::max(sim::glintBitmapWidth, sim::glintBitmapHeight);
+// The larger side of the glint's art.
+constexpr std::int64_t glintArtSide = std::max(glintArtWidth, glintArtHeight);
 
 }  // namespace
 
@@ -51,7 +51,7 @@ bool OutlineCanReachFrame(std::int32_t left, std::int32_t top, std::int32_t righ
 bool GlintCanReachFrame(std::int32_t x, std::int32_t y, std::int32_t glintWidth, std::int32_t glintHeight,
                         std::int32_t width, std::int32_t height) {
     // A drawn size of 0 stamps the whole bitmap; any other size at most that many pixels.
-    const std::int64_t e = std::max({std::int64_t{glintBitmapSide}, std::abs(std::int64_t{glintWidth}),
+    const std::int64_t e = std::max({std::int64_t{glintArtSide}, std::abs(std::int64_t{glintWidth}),
                                      std::abs(std::int64_t{glintHeight})});
     return std::int64_t{x} + e >= 0 && std::int64_t{x} - e < width && std::int64_t{y} + e >= 0 &&
            std::int64_t{y} - e < height;

@@ -1,6 +1,6 @@
-// Whether a bubble's outline or glint can put any pixel into the frame at all.
-// Wine's GDI corrupts its heap on outlines millions of pixels wide (extreme stored
-// diameters give such bubbles), so what cannot reach the frame is not handed to GDI.
+// Whether a bubble's outline or glint can put any pixel into the frame at all. What cannot is
+// handed to no drawing call: extreme stored diameters give outlines millions of pixels wide,
+// on which Wine's GDI corrupts its heap and which X's 16-bit coordinates cannot hold.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// A rectangle of frame pixels, right and bottom exclusive, as the renderer records what it drew.
+// A rectangle of frame pixels, right and bottom exclusive, as a front end records what it drew.
 #pragma once
 
 #include <algorithm>
@@ -26,9 +26,16 @@ inline PixelBox ClipToFrame(std::int64_t left, std::int64_t top, std::int64_t ri
     return b.Empty() ? PixelBox{} : b;
 }
 
+// The smallest box that holds both.
 inline PixelBox Union(const PixelBox& a, const PixelBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
+}
+
+// Whether the two boxes share a pixel; an empty box meets none.
+inline bool Meet(const PixelBox& a, const PixelBox& b) {
+    return !a.Empty() && !b.Empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
 }

@@ -1,21 +1,22 @@
 // The geometry of one bubble's pixels: the outline's box with the rasteriser's slack, and
 // the glint's box in the size actually stamped.
-#include "render/bubble_drawing.h"
+#include "picture/bubble_drawing.h"
 
 #include <algorithm>
 
-#include "render/display_scale.h"
-#include "render/reach.h"
+#include "picture/reach.h"
+#include "picture/scale.h"
 #include "sim/wrap.h"
 
 namespace {
 
-// A one-pixel outline keeps within its rectangle; GDI may pick a pixel beside it at the
-// right or bottom edge, so the box reaches a little further. Too big a box costs pixels only.
+// A one-pixel outline keeps within its rectangle; a rasteriser may pick a pixel beside it at
+// the right or bottom edge (GDI does), so the box reaches a little further. Too big a box
+// costs pixels only.
 constexpr std::int64_t outlineBoxSlack = 2;
 
-// The drawn size of one axis: as DrawStateA reads it, 0 is the whole bitmap; no more than
-// the bitmap is there to copy, and a negative size stamps nothing.
+// The drawn size of one axis: 0 is the whole art, as DrawStateA reads a size of 0 (the saver
+// first stamped with it); no more than the art is there to copy, and a negative size stamps nothing.
 std::int32_t DrawnGlintSide(std::int32_t wanted, std::int32_t bitmapSide) {
     if (wanted == 0) return bitmapSide;
     return std::clamp(wanted, std::int32_t{0}, bitmapSide);
