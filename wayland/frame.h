@@ -1,15 +1,17 @@
-// The frames of one output: a few shared-memory buffers, each knowing which frame it holds,
-// so a frame is drawn into a free buffer only where that buffer differs from it, and only where
-// it differs from the frame shown is the surface damaged.
+// The frames of one output: a few shared-memory buffers, each knowing the frame record it
+// holds, so a frame is drawn into a free buffer only where that buffer differs from it, and the
+// surface is damaged only where the frame differs from the one it shows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "render/pixel_box.h"
+#include "picture/bubble_drawing.h"
+#include "picture/changed_area.h"
+#include "picture/frame_record.h"
+#include "picture/pixel_box.h"
 #include "sim/world.h"
 #include "wayland/glyphs.h"
-#include "wayland/picture_interim.h"
 
 struct wl_buffer;
 struct wl_shm;
@@ -17,23 +19,12 @@ struct wl_shm_pool;
 struct wl_surface;
 
 constexpr int buffersPerOutput = 3;
-constexpr std::size_t overlayTextSize = 800;
-// Each slot's old and new box, and the overlay's.
-constexpr int maxChangedBoxes = 2 * sim::slotCount + 2;
-
-// What a frame shows: every slot drawn as described, and the test overlay's text and box.
-struct FrameRecord {
-    bool valid = false;  // false: unknown (a new buffer): every pixel must be drawn
-    BubbleDrawing slots[sim::slotCount];
-    char overlay[overlayTextSize] = {};
-    std::int32_t overlayX = 0, overlayY = 0;
-    PixelBox overlayBox;
-};
 
 struct ShmBuffer {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;
-    bool held = false;  // the compositor holds it: not to be drawn into until it lets go
+    bool held = false;   // the compositor holds it: not to be drawn into until it lets go
+    bool known = false;  // record tells what it holds; a new buffer's pixels are unknown
     FrameRecord record;
 };
 
@@ -53,13 +44,13 @@ struct OutputFrame {
     std::int32_t width = 0, height = 0;  // the buffers' size, in the output's own pixels
     ShmBuffer buffers[buffersPerOutput];
     FrameRecord shown;  // what the surface shows
-    FrameRecord next;   // the frame being made
+    bool shownKnown = false;
+    FrameRecord next;     // the frame being made
+    ChangedArea repair;   // where the buffer drawn into differs from it
+    ChangedArea damage;   // where the frame the surface shows differs from it
+    PixelBox sent[changedBoxesMax];  // an area's boxes gathered for the damage requests
     GlyphFont font;
     std::int32_t fontDpi = 0;
-    PixelBox drawn[maxChangedBoxes];
-    int drawnCount = 0;
-    PixelBox damaged[2 * maxChangedBoxes];
-    int damagedCount = 0;
     std::int64_t framesCommitted = 0;
 };
 
@@ -82,6 +73,3 @@ FrameResult AttachFrame(OutputFrame& f, wl_surface* surface, const FrameSource& 
 
 // The buffer the compositor let go.
 void ReleaseBuffer(OutputFrame& f, wl_buffer* buffer);
-
-// The four lines of the test overlay, as the Windows program formats them.
-int FormatTestOverlay(const sim::World& w, char* out, std::size_t size);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/pixel_box.h"
+#include "picture/pixel_box.h"
 #include "sim/world.h"
 
 struct PixelTarget {

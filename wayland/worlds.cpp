@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "picture/scale.h"
 #include "sim/modes.h"
 #include "sim/run.h"
 #include "sim/step.h"
@@ -241,7 +242,7 @@ bool AllShown(const Run& run) {
     bool any = false;
     for (const Output& o : run.outputs) {
         if (!o.inUse) continue;
-        if (!Drawable(o) || o.frameCallback != nullptr || !o.frame.shown.valid) return false;
+        if (!Drawable(o) || o.frameCallback != nullptr || !o.frame.shownKnown) return false;
         any = true;
     }
     return any;
