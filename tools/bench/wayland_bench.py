@@ -83,6 +83,10 @@ def main():
             prog = h.Program(sway, ["-count", 32, "-diameter", a.diameter, "-seed", 8, "-freeze-after", ticks],
                              env=sway.env(LD_PRELOAD=counter, PLOVATKY_ALLOCATIONS=counts))
             prog.stdout_line(120)
+            # Ended by its compositor going away, not by a signal: the counter writes its count
+            # at a normal exit only.
+            h.stop(sway.process)
+            prog.wait(20)
             prog.close()
             with open(counts) as f:
                 allocations[ticks] = int(f.read())
