@@ -177,6 +177,7 @@ void DropOutput(Run& run, Output& o) {
     if (run.pointerOutput == &o) run.pointerOutput = nullptr;
     if (o.focused) {
         // Not another window's doing: the keyboard is asked for again on the other outputs.
+        if (run.options.verbose) std::fprintf(stderr, "plovatky-wayland: the keyboard went with its output\n");
         run.focusEverHeld = false;
         run.refocus = true;
     }

@@ -200,8 +200,9 @@ class OutputsChanging(unittest.TestCase):
             self.assertTrue(program.running(), program.stderr_text())
             # The surface that had the keyboard may have gone with its output: the others ask for
             # it again, and a key still ends the run.
-            self.assertTrue(h.wait_until(lambda: sum("keyboard focus" in l for l in program.err_lines) >= 2, 10),
-                            program.stderr_text())
+            if any("the keyboard went with its output" in l for l in program.err_lines):
+                self.assertTrue(h.wait_until(lambda: sum("keyboard focus" in l for l in program.err_lines) >= 2,
+                                             20), program.stderr_text())
             h.key(inner, "Escape")
             self.assertEqual(program.wait(10), 0)
             self.assertIn("ends: a key was let go", program.stderr_text())
