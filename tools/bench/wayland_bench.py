@@ -9,6 +9,7 @@ is the median of the rounds'.
 import argparse
 import json
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -56,7 +57,8 @@ def main():
     h.PROGRAM = program
     total = a.warmup + a.rounds * a.seconds + 30
     runs = {}
-    counts = os.path.join(h.tempfile.mkdtemp(prefix="plovatky-wayland-bench-"), "allocations")
+    folder = h.tempfile.mkdtemp(prefix="plovatky-wayland-bench-")
+    counts = os.path.join(folder, "allocations")
     try:
         runs["plovatky"] = Run("program", [program, "-count", "32", "-diameter", str(a.diameter)])
         runs["floor"] = Run("floor", [floor, str(int(total))])
@@ -92,6 +94,7 @@ def main():
                 allocations[ticks] = int(f.read())
         finally:
             sway.close()
+    shutil.rmtree(folder, ignore_errors=True)
     ours = [sum(x) for x in figures["plovatky"]]
     base = [sum(x) for x in figures["floor"]]
     report = {"width": SIZE[0], "height": SIZE[1], "target": TARGET,
