@@ -84,9 +84,15 @@ class Compositor:
         log.close()
         if not wait_until(lambda: os.path.exists(os.path.join(self.runtime, self.socket)) or
                           self.process.poll() is not None, 20):
-            raise RuntimeError("the compositor did not start: " + self.read_log())
+            self.fail_start("the compositor did not start: ")
         if self.process.poll() is not None:
-            raise RuntimeError("the compositor ended: " + self.read_log())
+            self.fail_start("the compositor ended: ")
+
+    def fail_start(self, what):
+        """Ends what was started and raises: a test's set-up that fails leaves nothing behind."""
+        log = self.read_log()
+        self.close()
+        raise RuntimeError(what + log)
 
     def read_log(self):
         try:
@@ -136,7 +142,7 @@ class Sway(Compositor):
                 nested_in.runtime, nested_in.socket)})
         self.start_process(["sway", "-c", config], env)
         if not wait_until(lambda: self.ipc_socket(), 20):
-            raise RuntimeError("sway has no IPC socket: " + self.read_log())
+            self.fail_start("sway has no IPC socket: ")
         self.names = []
         for i, (w, h, x, y) in enumerate(outputs):
             if i > 0:
