@@ -175,19 +175,20 @@ void DropOutput(Run& run, Output& o) {
         }
     }
     if (run.pointerOutput == &o) run.pointerOutput = nullptr;
-    if (o.focused) {
-        // Not another window's doing: the keyboard is asked for again on the other outputs.
-        if (run.options.verbose) std::fprintf(stderr, "plovatky-wayland: the keyboard went with its output\n");
-        run.focusEverHeld = false;
-        run.refocus = true;
-    }
     o = Output{};
     run.layoutChanged = true;
 }
 
 void RemoveOutput(Run& run, std::uint32_t name) {
     for (Output& o : run.outputs) {
-        if (o.inUse && o.name == name) DropOutput(run, o);
+        if (!o.inUse || o.name != name) continue;
+        if (o.focused) {
+            // Not another window's doing: the keyboard is asked for again on the other outputs.
+            if (run.options.verbose) std::fprintf(stderr, "plovatky-wayland: the keyboard went with its output\n");
+            run.focusEverHeld = false;
+            run.refocus = true;
+        }
+        DropOutput(run, o);
     }
 }
 
