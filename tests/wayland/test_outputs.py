@@ -139,8 +139,9 @@ class OutputsChanging(unittest.TestCase):
 
     def test_an_output_added_while_running_gets_its_own_world(self):
         sway = h.Sway("added", [(800, 600, 0, 0)])
-        program = h.Program(sway, ["-seed", SEED])
+        program = None
         try:
+            program = h.Program(sway, ["-seed", SEED])
             self.assertTrue(h.wait_until(lambda: self.bubble_in_corner(sway, "HEADLESS-1"), 30))
             name = sway.create_output()
             sway.place(name, 640, 480, 800, 0)
@@ -148,13 +149,15 @@ class OutputsChanging(unittest.TestCase):
                             "a bubble at the new output's corner")
             self.assertTrue(program.running())
         finally:
-            program.close()
+            if program:
+                program.close()
             sway.close()
 
     def test_a_resized_output_lays_out_a_new_world(self):
         sway = h.Sway("resized", [(800, 600, 0, 0)])
-        program = h.Program(sway, ["-seed", SEED, "-freeze-after", 80])
+        program = None
         try:
+            program = h.Program(sway, ["-seed", SEED, "-freeze-after", 80])
             line = program.stdout_line(60)
             self.assertIsNotNone(line, program.stderr_text())
             self.assertGreater(json.loads(line)["spawnedCount"], 0)
@@ -169,7 +172,8 @@ class OutputsChanging(unittest.TestCase):
             self.assertEqual(shot[:2], (640, 480))
             self.assertEqual(h.lit_pixels(shot), [], "the new world has no bubble yet")
         finally:
-            program.close()
+            if program:
+                program.close()
             sway.close()
 
     def test_an_output_removed_while_running_leaves_the_others(self):
@@ -219,14 +223,16 @@ class OutputsChanging(unittest.TestCase):
 class ToplevelsWithoutLayerShell(unittest.TestCase):
     def test_weston_gets_a_full_screen_toplevel(self):
         weston = h.Weston("weston", 800, 600)
-        program = h.Program(weston, ["-seed", SEED, "-v", "-freeze-after", 3])
+        program = None
         try:
+            program = h.Program(weston, ["-seed", SEED, "-v", "-freeze-after", 3])
             line = program.stdout_line(60)
             self.assertIsNotNone(line, "no frame: " + program.stderr_text() + weston.read_log())
             world = json.loads(line)
             self.assertEqual(world, h.world_line("--width", 800, "--height", 600, "--seed", SEED, "--ticks", 3))
         finally:
-            program.close()
+            if program:
+                program.close()
             weston.close()
         self.assertIn("xdg-shell toplevel", program.stderr_text())
 

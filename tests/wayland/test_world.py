@@ -52,9 +52,10 @@ class NoTrails(unittest.TestCase):
         # The test overlay shown and hidden meanwhile leaves no text behind in any buffer.
         ticks, seed = 400, 77
         sway = h.Sway("trails", [(640, 480, 0, 0)])
-        pointer = h.Pointer(sway)
-        program = h.Program(sway, ["-v", "-seed", seed, "-diameter", 20, "-flashes", 6, "-freeze-after", ticks])
+        pointer = program = None
         try:
+            pointer = h.Pointer(sway)
+            program = h.Program(sway, ["-v", "-seed", seed, "-diameter", 20, "-flashes", 6, "-freeze-after", ticks])
             self.assertTrue(program.said("pointer first at"), program.stderr_text())
             for _ in range(3):
                 pointer.click(h.BTN_LEFT)
@@ -69,8 +70,10 @@ class NoTrails(unittest.TestCase):
             sway.save_shot("HEADLESS-1", "no-trails.png")
             self.assertEqual(h.picture_faults(shot, world, diameter=20), [])
         finally:
-            program.close()
-            pointer.close()
+            if program:
+                program.close()
+            if pointer:
+                pointer.close()
             sway.close()
 
 
