@@ -1,0 +1,61 @@
+// plovatky-wayland: the bubbles saver on every output of a Wayland compositor, started by an
+// idle daemon and ended as the Windows saver ends.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "wayland/connection.h"
+#include "wayland/event_loop.h"
+#include "wayland/run.h"
+#include "wayland/worlds.h"
+#include "x11/stop_signals.h"
+
+namespace {
+
+constexpr int exitFault = 1;
+
+int UsageFault(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    PrintUsage(stderr);
+    return exitFault;
+}
+
+int RunFault(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    return exitFault;
+}
+
+// A descriptor 0, 1 or 2 that the caller closed would be taken by the next one opened (the
+// compositor's socket) and a message would go into it: they stay taken by /dev/null.
+void KeepStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened > 2) close(opened);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KeepStandardDescriptors();
+    static Run run;  // the one run of the process; too big for the stack
+    char error[512];
+    if (!ParseOptions(argc, argv, run.options, error, sizeof error)) return UsageFault(error);
+    if (run.options.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    InstallStopSignals();
+    ChooseSeed(run);
+    if (!OpenConnection(run, error, sizeof error) || !ChooseShell(run, error, sizeof error)) {
+        CloseConnection(run);
+        return RunFault(error);
+    }
+    const int result = RunSaver(run);
+    CloseConnection(run);
+    // A run a signal ended ends by that signal, as the X11 program's: its parent sees why.
+    EndByStopSignal();
+    return result;
+}
