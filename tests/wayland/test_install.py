@@ -1,6 +1,6 @@
-"""cmake --install of the wayland component puts the program in bin/ and its manual in section
-6, which shows the idle daemon's line and the pairing with a locker; a plain install (the X11
-program's package) leaves both out."""
+"""cmake --install puts the program in bin/ and its manual in section 6, which shows the idle
+daemon's line and the pairing with a locker; the component x11 (the X11 program's package)
+leaves both out."""
 import os
 import shutil
 import subprocess
@@ -14,11 +14,11 @@ class Install(unittest.TestCase):
     def test_program_and_manual(self):
         prefix = tempfile.mkdtemp(prefix="plovatky-wayland-install-")
         try:
+            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component", "x11"], check=True,
+                           capture_output=True, timeout=120)
+            self.assertFalse(os.path.exists(os.path.join(prefix, "bin", "plovatky-wayland")))
             subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True,
                            timeout=120)
-            self.assertFalse(os.path.exists(os.path.join(prefix, "bin", "plovatky-wayland")))
-            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component", "wayland"], check=True,
-                           capture_output=True, timeout=120)
             program = os.path.join(prefix, "bin", "plovatky-wayland")
             self.assertTrue(os.access(program, os.X_OK))
             usage = subprocess.run([program, "-help"], capture_output=True, timeout=20)

@@ -38,7 +38,8 @@ def epoch(source):
 
 def install(build, root):
     env = dict(os.environ, DESTDIR=root)
-    subprocess.run(["cmake", "--install", build, "--prefix", "/usr", "--strip"], env=env, check=True,
+    subprocess.run(["cmake", "--install", build, "--component", "x11", "--prefix", "/usr", "--strip"], env=env,
+                   check=True,
                    stdout=subprocess.DEVNULL)
     # Man pages go compressed, with no name or time in the gzip header.
     page = os.path.join(root, MAN)
