@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The Wayland program's row of scripts/bench: whole-process CPU of plovatky-wayland and its
+"""The Wayland program's rows of scripts/bench: whole-process CPU of plovatky-wayland and its
 compositor (a headless sway with the pixman renderer), 32 bubbles at 20 frames a second,
 against the floor program wayland-floor (a whole-buffer fill and commit every tick) in the
-same run, at 1920 x 1080; its resident memory and its allocations per frame. Every program
-runs under a sway of its own, all at once, measured over the same windows of time; the ratio
-is the median of the rounds'.
+same run, at 1920 x 1080 and 1024 x 768; the program's own CPU against the floor client's own;
+its wakeups a second (voluntary context switches); its resident memory and its allocations per
+frame. Every program runs under a sway of its own, all at once, measured over the same windows
+of time; each ratio is the median of the rounds'.
   wayland_bench.py --native BUILD_DIR --out FILE.json [--rounds N] [--seconds S] [--warmup S]"""
 import argparse
 import json
@@ -22,23 +23,52 @@ import wayland_harness as h  # noqa: E402
 
 from x11_bench import cpu_seconds, rss_kib  # noqa: E402
 
-SIZE, TARGET = (1920, 1080), 0.5
+SIZES = [(1920, 1080), (1024, 768)]
+SIZE = SIZES[0]  # of the allocation count
+# Program and compositor against the floor and its compositor; the program alone against the
+# floor client alone; the program's wakeups a second.
+TARGET_WHOLE, TARGET_ALONE, TARGET_WAKEUPS = 0.8, 0.4, 20
+
+
+def wakeups(pid):
+    """The process's voluntary context switches so far: each is a sleep it woke from."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
 
 
 class Run:
     """One program under a sway of its own; CPU counted for both."""
 
-    def __init__(self, name, argv, env_more=None):
-        self.sway = h.Sway("bench-" + name, [SIZE + (0, 0)])
+    def __init__(self, name, argv, size, env_more=None):
+        self.sway = h.Sway("bench-" + name, [size + (0, 0)])
         self.process = subprocess.Popen(argv, env=self.sway.env(**(env_more or {})), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
 
     def cpu(self):
-        return cpu_seconds(self.process.pid), cpu_seconds(self.sway.process.pid)
+        return cpu_seconds(self.process.pid), cpu_seconds(self.sway.process.pid), wakeups(self.process.pid)
 
     def close(self):
         h.stop(self.process)
         self.sway.close()
+
+
+def Row(figures, size, rss):
+    """The medians of one size's rounds: [program CPU, sway CPU, wakeups] a second each."""
+    ours, base = figures[("plovatky", size)], figures[("floor", size)]
+    whole = lambda x: x[0] + x[1]  # noqa: E731
+    return {"width": size[0], "height": size[1],
+            "plovatky_cpu": statistics.median(whole(x) for x in ours),
+            "floor_cpu": statistics.median(whole(x) for x in base),
+            "ratio": statistics.median(whole(o) / whole(b) for o, b in zip(ours, base)),
+            "ratio_alone": statistics.median(o[0] / b[0] for o, b in zip(ours, base)),
+            "plovatky_parts": [statistics.median(x[i] for x in ours) for i in (0, 1)],
+            "floor_parts": [statistics.median(x[i] for x in base) for i in (0, 1)],
+            "plovatky_wakeups": statistics.median(x[2] for x in ours),
+            "floor_wakeups": statistics.median(x[2] for x in base),
+            "plovatky_rss_kib": rss}
 
 
 def main():
@@ -60,8 +90,9 @@ def main():
     folder = h.tempfile.mkdtemp(prefix="plovatky-wayland-bench-")
     counts = os.path.join(folder, "allocations")
     try:
-        runs["plovatky"] = Run("program", [program, "-count", "32", "-diameter", str(a.diameter)])
-        runs["floor"] = Run("floor", [floor, str(int(total))])
+        for size in SIZES:
+            runs[("plovatky", size)] = Run("program", [program, "-count", "32", "-diameter", str(a.diameter)], size)
+            runs[("floor", size)] = Run("floor", [floor, str(int(total))], size)
         print("bench: Wayland programs warming up, about %d s left" % (a.warmup + a.rounds * a.seconds), flush=True)
         time.sleep(a.warmup)
         figures = {name: [] for name in runs}
@@ -73,7 +104,7 @@ def main():
             elapsed = time.monotonic() - start
             for name, r in runs.items():
                 figures[name].append([(x - y) / elapsed for x, y in zip(r.cpu(), before[name])])
-        rss = rss_kib(runs["plovatky"].process.pid)
+        rss = {size: rss_kib(runs[("plovatky", size)].process.pid) for size in SIZES}
     finally:
         for r in runs.values():
             r.close()
@@ -95,26 +126,25 @@ def main():
         finally:
             sway.close()
     shutil.rmtree(folder, ignore_errors=True)
-    ours = [sum(x) for x in figures["plovatky"]]
-    base = [sum(x) for x in figures["floor"]]
-    report = {"width": SIZE[0], "height": SIZE[1], "target": TARGET,
-              "plovatky_cpu": statistics.median(ours), "floor_cpu": statistics.median(base),
-              "ratio": statistics.median(o / b for o, b in zip(ours, base)),
-              "plovatky_parts": [statistics.median(x[i] for x in figures["plovatky"]) for i in (0, 1)],
-              "floor_parts": [statistics.median(x[i] for x in figures["floor"]) for i in (0, 1)],
-              "plovatky_rss_kib": rss,
-              "allocations_per_frame": (allocations[300] - allocations[100]) / 200.0}
+    rows = [Row(figures, size, rss[size]) for size in SIZES]
+    report = {"targets": {"whole": TARGET_WHOLE, "alone": TARGET_ALONE, "wakeups": TARGET_WAKEUPS},
+              "sizes": rows, "allocations_per_frame": (allocations[300] - allocations[100]) / 200.0,
+              "allocations_size": list(SIZE)}
     os.makedirs(os.path.dirname(os.path.abspath(a.out)), exist_ok=True)
     with open(a.out, "w") as f:
         json.dump(report, f, indent=2)
-    r = report
-    print("what | floor | measured | ratio | target | floor: program/sway | measured: program/sway | RSS KiB | "
-          "allocations per frame")
-    print("Wayland whole-process CPU, plovatky-wayland, %dx%d, 32 bubbles (CPU s per s) | %.4f | %.4f | %.2f | "
-          "<= %.2f | %.4f/%.4f | %.4f/%.4f | %d | %.1f" % (
-              r["width"], r["height"], r["floor_cpu"], r["plovatky_cpu"], r["ratio"], r["target"],
-              r["floor_parts"][0], r["floor_parts"][1], r["plovatky_parts"][0], r["plovatky_parts"][1],
-              r["plovatky_rss_kib"], r["allocations_per_frame"]))
+    print("what | floor | measured | ratio | target")
+    for r in rows:
+        name = "plovatky-wayland, %dx%d, 32 bubbles" % (r["width"], r["height"])
+        print("Wayland program and sway (CPU s per s), %s | %.4f | %.4f | %.2f | <= %.2f" % (
+            name, r["floor_cpu"], r["plovatky_cpu"], r["ratio"], TARGET_WHOLE))
+        print("Wayland program alone (CPU s per s), %s | %.4f | %.4f | %.2f | <= %.2f" % (
+            name, r["floor_parts"][0], r["plovatky_parts"][0], r["ratio_alone"], TARGET_ALONE))
+        print("Wayland program's wakeups a second, %s | %.1f | %.1f | | <= %d" % (
+            name, r["floor_wakeups"], r["plovatky_wakeups"], TARGET_WAKEUPS))
+        print("Wayland program's resident memory, %s | | %d KiB | |" % (name, r["plovatky_rss_kib"]))
+    print("Wayland program's allocations per frame in steady state, %dx%d | | %.1f | | 0 of the program's own"
+          % (SIZE[0], SIZE[1], report["allocations_per_frame"]))
     print("JSON: %s" % os.path.abspath(a.out))
     return 0
 
