@@ -1,5 +1,5 @@
-// A sleep until the next tick that only a stop signal cuts short; then the compositor's events
-// are read, acted on, and the due tick is stepped and drawn.
+// One poll on the compositor's connection and the stop signals' pipe, with the next tick as
+// its deadline; the events are read, then acted on, then the due tick is stepped and drawn.
 #include "wayland/event_loop.h"
 
 #include <poll.h>
@@ -16,17 +16,8 @@ namespace {
 
 constexpr std::uint32_t tickMs = sim::tickPeriodMs;
 
-// The compositor's events wait for the tick: a frame callback or a key between two ticks then
-// costs no wakeup of its own (one a tick in all, 20 a second), and input is acted on within a
-// tick. Only a stop signal's pipe cuts the sleep short.
-void SleepUntilTick(int wait) {
-    if (wait <= 0) return;
-    pollfd stop{StopDescriptor(), POLLIN, 0};
-    poll(&stop, stop.fd >= 0 ? 1 : 0, wait);
-}
-
-// Reads what the compositor has sent, without waiting, and dispatches it. False when the
-// connection is lost.
+// Reads what the compositor sent within wait milliseconds (or the stop pipe woke us) and
+// dispatches it. False when the connection is lost.
 bool ReadEvents(Run& run, int wait) {
     wl_display* d = run.display;
     while (wl_display_prepare_read(d) != 0) {
@@ -37,8 +28,8 @@ bool ReadEvents(Run& run, int wait) {
         wl_display_cancel_read(d);
         return false;
     }
-    pollfd fds[1] = {{wl_display_get_fd(d), POLLIN, 0}};
-    const int ready = poll(fds, 1, wait);
+    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {StopDescriptor(), POLLIN, 0}};
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         if (wl_display_read_events(d) < 0) return false;
     } else {
@@ -72,8 +63,7 @@ int RunSaver(Run& run) {
         if (StopRequested() || run.stopping) break;
         const std::int32_t wait = static_cast<std::int32_t>(next - TickCountMs());
         const bool immediate = tracing && traceStarted;
-        SleepUntilTick(immediate ? 0 : wait);
-        if (!ReadEvents(run, 0)) {
+        if (!ReadEvents(run, immediate || wait <= 0 ? 0 : wait)) {
             std::fputs("plovatky-wayland: the compositor went away\n", stderr);
             result = 1;
             break;

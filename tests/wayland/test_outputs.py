@@ -208,7 +208,7 @@ class OutputsChanging(unittest.TestCase):
                 self.assertTrue(h.wait_until(lambda: sum("keyboard focus" in l for l in program.err_lines) >= 2,
                                              20), program.stderr_text())
             h.key(inner, "Escape")
-            self.assertEqual(program.wait(10), 0)
+            self.assertEqual(program.wait(10), 0, program.stderr_text())
             self.assertIn("ends: a key was let go", program.stderr_text())
         finally:
             if program:
