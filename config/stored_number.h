@@ -13,6 +13,11 @@ namespace config {
 // bits (0..4294967295). False for anything else: no digits, other characters, out of range.
 bool ParseStoredNumber(const char* text, std::int32_t& out);
 
+// A number of the command line's own (a seed, a count of ticks): digits only, no sign, no
+// blanks, within the type. False for anything else.
+bool ParseWholeNumber(const char* text, std::uint32_t& out);
+bool ParseWholeNumber(const char* text, std::int64_t& out);
+
 // What such a value must be, for the line of a bad command line.
 extern const char storedNumberWhat[];
 

@@ -1,14 +1,12 @@
 // plovatky-wayland: the bubbles saver on every output of a Wayland compositor, started by an
 // idle daemon and ended as the Windows saver ends.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "wayland/connection.h"
 #include "wayland/event_loop.h"
 #include "wayland/run.h"
 #include "wayland/worlds.h"
+#include "x11/standard_descriptors.h"
 #include "x11/stop_signals.h"
 
 namespace {
@@ -24,16 +22,6 @@ int UsageFault(const char* line) {
 int RunFault(const char* line) {
     std::fprintf(stderr, "%s\n", line);
     return exitFault;
-}
-
-// A descriptor 0, 1 or 2 that the caller closed would be taken by the next one opened (the
-// compositor's socket) and a message would go into it: they stay taken by /dev/null.
-void KeepStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
-        const int opened = open("/dev/null", O_RDWR);
-        if (opened > 2) close(opened);
-    }
 }
 
 }  // namespace

@@ -14,19 +14,6 @@ namespace {
 constexpr char program[] = "plovatky-wayland";
 constexpr char dash[] = "-";
 
-bool ParseUnsigned(const char* text, std::uint32_t& out) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end;
-}
-
-bool ParseTicks(const char* text, std::int64_t& out) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end;
-}
 
 // The monitor mode's row: it has no command-line name of its own there, since the X11 program
 // and the trace tool show one world; here every output is covered, so it is -monitors.
@@ -40,7 +27,7 @@ const config::SettingRow& MonitorModeRow() {
 bool TakeMonitors(const char* v, Options& o) { return config::TakeSettingText(MonitorModeRow(), v, o.settings); }
 bool TakeSeed(const char* v, Options& o) {
     o.seedFixed = true;
-    return ParseUnsigned(v, o.seed);
+    return config::ParseWholeNumber(v, o.seed);
 }
 bool TakeVerbose(const char*, Options& o) {
     o.verbose = true;
@@ -50,11 +37,11 @@ bool TakeHelp(const char*, Options& o) {
     o.help = true;
     return true;
 }
-bool TakeTraceTicks(const char* v, Options& o) { return ParseTicks(v, o.traceTicks); }
-bool TakeFreezeAfter(const char* v, Options& o) { return ParseTicks(v, o.freezeAfter); }
+bool TakeTraceTicks(const char* v, Options& o) { return config::ParseWholeNumber(v, o.traceTicks); }
+bool TakeFreezeAfter(const char* v, Options& o) { return config::ParseWholeNumber(v, o.freezeAfter); }
 bool TakeTraceScreen(const char* v, Options& o) {
     std::uint32_t n = 0;
-    if (!ParseUnsigned(v, n) || n > 15) return false;
+    if (!config::ParseWholeNumber(v, n) || n > 15) return false;
     o.traceScreen = static_cast<std::int32_t>(n);
     return true;
 }

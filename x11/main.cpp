@@ -1,12 +1,10 @@
 // plovatky: the bubbles saver for X11, as an XScreenSaver hack or in a window of its own.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "sim/trace_lines.h"
 #include "x11/event_loop.h"
 #include "x11/list_editor.h"
+#include "x11/standard_descriptors.h"
 #include "x11/stop_signals.h"
 #include "x11/x11_run.h"
 
@@ -25,16 +23,6 @@ int UsageFault(const char* line) {
 int RunFault(const char* line) {
     std::fprintf(stderr, "%s\n", line);
     return exitFault;
-}
-
-// A descriptor 0, 1 or 2 that the caller closed would be taken by the next one opened (the X
-// connection) and the trace or a message would go into it: they stay taken by /dev/null.
-void KeepStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
-        const int opened = open("/dev/null", O_RDWR);
-        if (opened > 2) close(opened);
-    }
 }
 
 // The test aid -trace-ticks: every tick's world as a JSON line on standard output.

@@ -15,19 +15,6 @@ namespace {
 
 constexpr char dash[] = "-";
 
-bool ParseSeed(const char* text, std::uint32_t& out) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end;
-}
-
-bool ParseTicks(const char* text, std::int64_t& out) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end;
-}
 
 // Digits from text up to the first character that is none, as a number of at most limit;
 // false when there are none or the number is larger.
@@ -86,7 +73,7 @@ bool TakeDisplay(const char* value, Options& o) {
 
 bool TakeSeed(const char* value, Options& o) {
     o.seedFixed = true;
-    return ParseSeed(value, o.seed);
+    return config::ParseWholeNumber(value, o.seed);
 }
 
 bool TakeFps(const char*, Options& o) {
@@ -110,7 +97,7 @@ bool TakeHelp(const char*, Options& o) {
 }
 
 bool TakeTraceTicks(const char* value, Options& o) {
-    return ParseTicks(value, o.traceTicks);
+    return config::ParseWholeNumber(value, o.traceTicks);
 }
 
 constexpr OptionRow placeRows[] = {
