@@ -8,8 +8,12 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from test_processes import stop, wait_until  # noqa: E402,F401
 
 PROGRAM = os.environ.get("PLOVATKY_WAYLAND", "")
 TRACE = os.environ.get("PLOVATKY_TRACE", "")
@@ -19,34 +23,6 @@ NOBODY = 65534
 
 # Linux input codes
 BTN_LEFT, BTN_RIGHT = 0x110, 0x111
-
-
-def wait_until(predicate, seconds, step=0.05):
-    """Polls predicate until it gives something true or the deadline passes; returns its last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(step)
-
-
-def stop(process, sig=signal.SIGTERM, grace=5):
-    """Ends a process of ours (and its group) if it still runs, and closes its pipes."""
-    if process is None:
-        return
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, sig)
-            process.wait(grace)
-        except ProcessLookupError:
-            pass
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait(5)
-    for pipe in (process.stdin, process.stdout, process.stderr):
-        if pipe is not None:
-            pipe.close()
 
 
 def as_nobody(argv, env):

@@ -14,40 +14,13 @@ import x_shot
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import x_screens  # noqa: E402
+from test_processes import stop, wait_until  # noqa: E402,F401
 
 PROGRAM = os.environ.get("PLOVATKY_X11", "")
 TRACE = os.environ.get("PLOVATKY_TRACE", "")
 TEST_WINDOW = os.environ.get("PLOVATKY_TEST_WINDOW", "")
 SHOTS = os.environ.get("PLOVATKY_SHOTS", "")
 NOBODY = 65534
-
-
-def wait_until(predicate, seconds, step=0.05):
-    """Polls predicate until it gives something true or the deadline passes; returns its last value."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(step)
-
-
-def stop(process, sig=signal.SIGTERM, grace=5):
-    """Ends a process of ours (and its group) if it still runs, and closes its pipes."""
-    if process is None:
-        return
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, sig)
-            process.wait(grace)
-        except ProcessLookupError:
-            pass
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait(5)
-    for pipe in (process.stdin, process.stdout, process.stderr):
-        if pipe is not None:
-            pipe.close()
 
 
 class XServer:
