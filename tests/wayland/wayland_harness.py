@@ -13,6 +13,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from rgb_shots import lit_pixels, pixel  # noqa: E402,F401
 from test_processes import stop, wait_until  # noqa: E402,F401
 
 PROGRAM = os.environ.get("PLOVATKY_WAYLAND", "")
@@ -189,27 +190,6 @@ def parse_ppm(data):
     i += 1
     width, height = int(fields[1]), int(fields[2])
     return width, height, data[i:i + width * height * 3]
-
-
-def pixel(shot, x, y):
-    width, _, rgb = shot
-    i = (y * width + x) * 3
-    return rgb[i], rgb[i + 1], rgb[i + 2]
-
-
-def lit_pixels(shot, box=None):
-    """The non-black pixels as (x, y), within box (left, top, right, bottom) when given."""
-    width, height, rgb = shot
-    left, top, right, bottom = box or (0, 0, width, height)
-    found = []
-    for y in range(max(top, 0), min(bottom, height)):
-        row = rgb[y * width * 3:(y + 1) * width * 3]
-        if not row.strip(b"\0"):
-            continue
-        for x in range(max(left, 0), min(right, width)):
-            if row[3 * x] or row[3 * x + 1] or row[3 * x + 2]:
-                found.append((x, y))
-    return found
 
 
 class Program:

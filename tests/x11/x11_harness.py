@@ -14,6 +14,7 @@ import x_shot
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import x_screens  # noqa: E402
+from rgb_shots import lit_pixels, pixel  # noqa: E402,F401
 from test_processes import stop, wait_until  # noqa: E402,F401
 
 PROGRAM = os.environ.get("PLOVATKY_X11", "")
@@ -71,27 +72,6 @@ def screenshot(env, window="root", geometry=None):
     right, bottom = min(left + part_width, width), min(top + part_height, height)
     rows = [rgb[(row * width + left) * 3:(row * width + right) * 3] for row in range(top, bottom)]
     return right - left, bottom - top, b"".join(rows)
-
-
-def pixel(shot, x, y):
-    width, _, rgb = shot
-    i = (y * width + x) * 3
-    return rgb[i], rgb[i + 1], rgb[i + 2]
-
-
-def lit_pixels(shot, box=None):
-    """The non-black pixels as (x, y), within box (left, top, right, bottom) when given."""
-    width, height, rgb = shot
-    left, top, right, bottom = box or (0, 0, width, height)
-    found = []
-    for y in range(max(top, 0), min(bottom, height)):
-        row = rgb[y * width * 3:(y + 1) * width * 3]
-        if not row.strip(b"\0"):
-            continue
-        for x in range(max(left, 0), min(right, width)):
-            if row[3 * x] or row[3 * x + 1] or row[3 * x + 2]:
-                found.append((x, y))
-    return found
 
 
 def save_shot(env, name, window="root"):
